@@ -218,6 +218,11 @@ void cuiSheet::ScrollTo(std::int32_t leftCol, std::int32_t topRow) {
     // The edit goes to the cell it was typed for while that cell is still in view: an editor
     // left open would sit over another row, or out of sight with the focus.
     CommitEditor();
+    // A refused text reopens the editor over its cell: the sheet stays where the user sees it.
+    if (editorOpen_) {
+        if (view_) view_->PositionChanged();  // the scroll bars go back to where the sheet is
+        return;
+    }
     leftCol_ = leftCol;
     topRow_ = topRow;
     InvalidateAll();

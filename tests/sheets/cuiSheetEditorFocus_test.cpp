@@ -128,6 +128,17 @@ TEST_F(EditorFocus, ScrollingWhileEditingCommitsFirst) {
     ASSERT_EQ(values.Of(CellMode::SetText).size(), 1u);
     EXPECT_EQ(values.Of(CellMode::SetText)[0].text, "typed");
     EXPECT_EQ(values.Of(CellMode::SetText)[0].index, 1) << "to the channel it was typed for";
+
+    // A refused text reopens the editor: the sheet does not move it out of view.
+    sheet->OpenEditor("bad", 0, 3);
+    values.answer = [](cmcCellCapsule& r) {
+        if (r.mode != CellMode::SetText) return CellResult::None;
+        r.editText = r.editText + "?";
+        return CellResult::StartEdit;
+    };
+    sheet->ScrollTo(0, 1);
+    EXPECT_TRUE(sheet->EditorOpen());
+    EXPECT_EQ(sheet->TopRow(), 6);
 }
 
 TEST_F(EditorFocus, ARightClickOnTheEditorCommitsIt) {
