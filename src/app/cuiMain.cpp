@@ -213,6 +213,9 @@ void cuiMain::OnMenuClick(const ItemPath& item) {
     cuiMenuItem* entry = menu_->ItemAt(item);
     if (!entry) return;
     cmcCellObj cell = entry->cell;  // the command may rebuild the menu under us
+    // A menu opens over the in-place editor without closing it; the command acts on what
+    // the user typed (and a command that closes the sheet would otherwise drop it).
+    events_.Send(EvMsg::CommitEdit);
     if (cell.key.category == CategoryOf("CT_PopupMenu")) {
         // The Edit menu mirrors the current cell's popup menu: its items act on that cell.
         if (cuiSheet* grid = sheets_.Grid()) grid->PopupCommand(cell);

@@ -207,7 +207,9 @@ void cuiSheetHost::OnEvent(cmcEvMessage& m) {
     auto* bank = dynamic_cast<iuiSh_ChBank*>(grid);
     switch (m.type) {
         case EvMsg::QueryPopupCell: {
-            const std::string name = grid->CurrentPopupMenu();
+            // The Edit menu offers the cell's commands only while the sheet has the focus: its
+            // shortcuts ("Enter") must not act on the sheet from the tree.
+            const std::string name = grid->HasFocus() ? grid->CurrentPopupMenu() : std::string{};
             if (!name.empty()) controller_->Events().Reply(0, 0, name.c_str(), static_cast<std::int32_t>(name.size() + 1));
             break;
         }

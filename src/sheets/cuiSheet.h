@@ -60,6 +60,11 @@ struct SheetKey {
     bool alt = false;
 };
 
+// Where the keyboard focus went, as the widget that shows the sheet sees it: into the grid,
+// into its in-place editor, into a menu or popup opened over the grid (the menu bar, the
+// sheet's popup, a selection list), or anywhere else.
+enum class SheetFocus { Grid, Editor, Menu, Elsewhere };
+
 // Everything the widget needs to paint one cell, computed by the sheet's drawing rules.
 struct CellDrawing {
     struct Line {
@@ -188,8 +193,13 @@ public:
     bool SelectionActive() const { return selectionActive_; }
     SheetPos Anchor() const { return anchor_; }
     void KeyDown(const SheetKey& key);
+    // Whether a key goes to the grid (or its open editor) before the menus' shortcuts see
+    // it: Enter is the grid's Enter, and the editor's own keys are the editor's.
+    bool ClaimsKey(const SheetKey& key) const;
     void SetFocus(bool focused);
     bool HasFocus() const { return focused_; }
+    // The keyboard focus moved from or to the grid or its editor.
+    void FocusMoved(SheetFocus to);
     void MouseDown(std::int32_t col, std::int32_t row, bool shift);
     void MouseUp(std::int32_t col, std::int32_t row);
     void DoubleClick(std::int32_t col, std::int32_t row);
@@ -219,6 +229,9 @@ public:
     void CancelEditor();
     // Up / Down inside the editor: commit, then move one row.
     void EditorKey(const SheetKey& key);
+    // A right click (or the menu key) on the editor: it closes as a commit; the caller then
+    // opens the current cell's popup menu.
+    void EditorRightClick();
 
     // --- Selection lists ------------------------------------------------------------------
     // The list open at one of this sheet's cells, or null.

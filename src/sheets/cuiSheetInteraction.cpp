@@ -215,6 +215,14 @@ void cuiSheet::ScrollTo(std::int32_t leftCol, std::int32_t topRow) {
     leftCol = std::clamp(leftCol, fixedCols_, std::max(fixedCols_, MaxLeftCol()));
     topRow = std::clamp(topRow, fixedRows_, std::max(fixedRows_, MaxTopRow()));
     if (leftCol == leftCol_ && topRow == topRow_) return;
+    // The edit goes to the cell it was typed for while that cell is still in view: an editor
+    // left open would sit over another row, or out of sight with the focus.
+    CommitEditor();
+    // A refused text reopens the editor over its cell: the sheet stays where the user sees it.
+    if (editorOpen_) {
+        if (view_) view_->PositionChanged();  // the scroll bars go back to where the sheet is
+        return;
+    }
     leftCol_ = leftCol;
     topRow_ = topRow;
     InvalidateAll();
@@ -344,6 +352,39 @@ void cuiSheet::KeyDown(const SheetKey& key) {
     else if (key.vk == 0 && key.ch != 0) Action(key.ch, nullptr, key.shift);
 }
 
+bool cuiSheet::ClaimsKey(const SheetKey& key) const {
+    if (editorOpen_) {
+        switch (key.vk) {
+            case vk::kReturn:
+            case vk::kEscape:
+            case vk::kUp:
+            case vk::kDown:
+            case vk::kPageUp:
+            case vk::kPageDown: return true;
+            default: break;
+        }
+    }
+    return key.vk == 0 && key.ch == cellkey::kEnter && !key.ctrl && !key.alt;
+}
+
+void cuiSheet::FocusMoved(SheetFocus to) {
+    switch (to) {
+        case SheetFocus::Editor: SetFocus(true); return;
+        // A menu or popup over the grid hands the focus back when it closes: the sheet keeps
+        // its look, its editor and the Edit menu, which must not be rebuilt while it opens.
+        case SheetFocus::Menu: return;
+        case SheetFocus::Grid:
+            // Back from the editor to the grid (a click beside it): leaving the editor commits.
+            CommitEditor();
+            SetFocus(true);
+            return;
+        case SheetFocus::Elsewhere:
+            CommitEditor();
+            SetFocus(false);
+            return;
+    }
+}
+
 void cuiSheet::SetFocus(bool focused) {
     if (focused_ == focused) return;
     focused_ = focused;
@@ -353,8 +394,14 @@ void cuiSheet::SetFocus(bool focused) {
 }
 
 void cuiSheet::MouseDown(std::int32_t col, std::int32_t row, bool shift) {
-    leftButton_ = true;
+    // The press's own change of the current cell extends the selection only with Shift; the
+    // held button extends the moves that follow it (a drag), from the pressed cell.
+    leftButton_ = false;
+    SheetPos pos{col, row};
+    const bool onCurrent = enabled_ && TrackRow(pos) && pos == current_;
     SelectAt(col, row, shift);
+    if (onCurrent && !shift) anchor_ = pos;  // no change of the current cell, still a new start
+    leftButton_ = true;
 }
 
 void cuiSheet::MouseUp(std::int32_t col, std::int32_t row) {
@@ -559,6 +606,8 @@ void cuiSheet::EditorKey(const SheetKey& key) {
         default: break;
     }
 }
+
+void cuiSheet::EditorRightClick() { CommitEditor(); }
 
 // --- Popup menu upkeep ------------------------------------------------------------------
 

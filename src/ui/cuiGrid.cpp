@@ -6,12 +6,14 @@
 #include "values/KeyCodes.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -76,9 +78,18 @@ cuiGrid::cuiGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     dragTimer_ = new QTimer(this);
     dragTimer_->setInterval(kDragScrollMs);
     connect(dragTimer_, &QTimer::timeout, this, [this] { dragScroll(); });
+
+    // Focus events alone cannot tell the sheet where the focus went: a popup menu sends the
+    // grid a focus-out and gives it back on closing, and the editor's own focus-out is the
+    // grid's too when the focus leaves through it.
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { focusMoved(now); });
 }
 
 cuiGrid::~cuiGrid() {
+    // Destroying the editor moves the focus; the sheet must not hear of it from a half-gone grid.
+    disconnect(focusWatch_);
+    editor_->removeEventFilter(this);
     if (sheet_) sheet_->AttachView(nullptr);
 }
 
@@ -95,7 +106,7 @@ void cuiGrid::setSheet(cuiSheet* sheet, cuiSheetHost* host) {
         sheet_->SetViewport(viewport()->width(), viewport()->height());
         viewport()->setMouseTracking(sheet_->Framed());
         setEnabled(sheet_->Enabled());
-        sheet_->SetFocus(hasFocus());
+        sheet_->SetFocus(hasFocus() || editor_->hasFocus());
     }
     updateScrollBars();
     viewport()->update();
@@ -368,6 +379,31 @@ SheetKey cuiGrid::toSheetKey(const QKeyEvent* e) {
     return k;
 }
 
+SheetKey cuiGrid::toEditorKey(const QKeyEvent* e) {
+    SheetKey k;
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: k.vk = vk::kReturn; break;
+        case Qt::Key_Escape: k.vk = vk::kEscape; break;
+        case Qt::Key_Up: k.vk = vk::kUp; break;
+        case Qt::Key_Down: k.vk = vk::kDown; break;
+        case Qt::Key_PageUp: k.vk = vk::kPageUp; break;
+        case Qt::Key_PageDown: k.vk = vk::kPageDown; break;
+        default: break;
+    }
+    return k;
+}
+
+bool cuiGrid::event(QEvent* e) {
+    // A key the grid claims reaches it before a menu item's shortcut can take it (the number
+    // pad's Enter is the Edit item's "Enter" too).
+    if (e->type() == QEvent::ShortcutOverride && sheet_ && sheet_->ClaimsKey(toSheetKey(static_cast<QKeyEvent*>(e)))) {
+        e->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(e);
+}
+
 void cuiGrid::keyPressEvent(QKeyEvent* e) {
     if (!sheet_) return QAbstractScrollArea::keyPressEvent(e);
     const SheetKey k = toSheetKey(e);
@@ -377,40 +413,45 @@ void cuiGrid::keyPressEvent(QKeyEvent* e) {
 
 bool cuiGrid::eventFilter(QObject* watched, QEvent* e) {
     if (watched != editor_ || !sheet_) return QAbstractScrollArea::eventFilter(watched, e);
-    if (e->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(e);
-        SheetKey k;
-        switch (key->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter: k.vk = vk::kReturn; break;
-            case Qt::Key_Escape: k.vk = vk::kEscape; break;
-            case Qt::Key_Up: k.vk = vk::kUp; break;
-            case Qt::Key_Down: k.vk = vk::kDown; break;
-            case Qt::Key_PageUp: k.vk = vk::kPageUp; break;
-            case Qt::Key_PageDown: k.vk = vk::kPageDown; break;
-            default: return false;
+    switch (e->type()) {
+        case QEvent::ShortcutOverride: {
+            // The editor's own keys are never a menu's shortcut while it edits.
+            const SheetKey k = toEditorKey(static_cast<QKeyEvent*>(e));
+            if (k.vk == 0 || !sheet_->ClaimsKey(k)) return false;
+            e->accept();
+            return true;
         }
-        sheet_->SetEditorText(editor_->text().toStdString());
-        sheet_->EditorKey(k);
-        return true;
+        case QEvent::KeyPress: {
+            const SheetKey k = toEditorKey(static_cast<QKeyEvent*>(e));
+            if (k.vk == 0) return false;
+            sheet_->SetEditorText(editor_->text().toStdString());
+            sheet_->EditorKey(k);
+            return true;
+        }
+        case QEvent::ContextMenu: {
+            // The sheet's popup, not the toolkit's text menu; the edit is committed first.
+            sheet_->SetEditorText(editor_->text().toStdString());
+            sheet_->EditorRightClick();
+            showPopup(static_cast<QContextMenuEvent*>(e)->globalPos());
+            return true;
+        }
+        default: return false;
     }
-    if (e->type() == QEvent::FocusOut && !closingEditor_ && sheet_->EditorOpen()) {
-        // Leaving the editor commits its text.
-        sheet_->SetEditorText(editor_->text().toStdString());
-        sheet_->CommitEditor();
-    }
-    return false;
 }
 
-void cuiGrid::focusInEvent(QFocusEvent* e) {
-    QAbstractScrollArea::focusInEvent(e);
-    if (sheet_) sheet_->SetFocus(true);
-}
-
-void cuiGrid::focusOutEvent(QFocusEvent* e) {
-    QAbstractScrollArea::focusOutEvent(e);
-    // The in-place editor is part of the grid; its popup menu stays while it edits.
-    if (sheet_ && QApplication::focusWidget() != editor_) sheet_->SetFocus(false);
+void cuiGrid::focusMoved(QWidget* now) {
+    if (!sheet_ || closingEditor_) return;
+    SheetFocus to = SheetFocus::Elsewhere;
+    if (now == this) {
+        to = SheetFocus::Grid;
+    } else if (now == editor_) {
+        to = SheetFocus::Editor;
+    } else if (now && (qobject_cast<QMenuBar*>(now) || now->window()->windowType() == Qt::Popup)) {
+        to = SheetFocus::Menu;  // the menu bar by keyboard, a popup menu or a selection list
+    }
+    // What the editor holds is the sheet's before it commits.
+    if (sheet_->EditorOpen()) sheet_->SetEditorText(editor_->text().toStdString());
+    sheet_->FocusMoved(to);
 }
 
 SheetPos cuiGrid::cellAt(const QPoint& pos) const { return sheet_ ? sheet_->CellAtPoint(pos.x(), pos.y()) : SheetPos{}; }

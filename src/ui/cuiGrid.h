@@ -69,9 +69,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -87,7 +86,11 @@ private:
     void showPopup(const QPoint& global);
     void dragScroll();
     SheetPos cellAt(const QPoint& pos) const;
+    // The keyboard focus moved somewhere in the application: the sheet hears where to.
+    void focusMoved(QWidget* now);
     static SheetKey toSheetKey(const QKeyEvent* e);
+    // A key as the in-place editor passes it to the sheet (vk 0: the editor's own key).
+    static SheetKey toEditorKey(const QKeyEvent* e);
 
     cuiSheet* sheet_ = nullptr;
     cuiSheetHost* host_ = nullptr;
@@ -101,6 +104,7 @@ private:
     int cellsPainted_ = 0;
     PopupRunner popupRunner_;
     ChoicePopup* choicePopup_ = nullptr;
+    QMetaObject::Connection focusWatch_;
 };
 
 // The frameless popup window a selection list opens in, anchored at its cell: a raised

@@ -247,7 +247,11 @@ TEST_F(cuiMainTest, TheOpenSheetAnswersForTheEditMenuAndTakesTheRedrawMessages) 
     EXPECT_EQ(bank->CurrentPopupMenu(), "GI_PMenu_Edit");
     const ItemPath edit = PathOf(view.menu, "&Edit");
     controller.OnMenuAboutToShow(edit);
-    EXPECT_EQ(Shape(NodeAtPath(view.menu, edit)->children), "Edit...");
+    EXPECT_EQ(Shape(NodeAtPath(view.menu, edit)->children), "No item~")
+        << "without the focus the sheet offers nothing (the items' shortcuts would act on it)";
+    bank->FocusMoved(SheetFocus::Grid);
+    controller.OnMenuAboutToShow(PathOf(view.menu, "&Edit"));
+    EXPECT_EQ(Shape(NodeAtPath(view.menu, PathOf(view.menu, "&Edit"))->children), "Edit...");
     const auto reply = events.Query(EvMsg::QueryBankSheet);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->first, 0);

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -156,7 +157,12 @@ struct ProgramFixture : ::testing::Test, WithQtApp, ControllerWorld {
         form.resize(1024, 700);
         controller.BuildMainWindow(form);
         form.show();
+        // Active, so that a click gives the grid the keyboard focus (and the Edit menu its items).
+        form.activateWindow();
+        (void)QTest::qWaitForWindowActive(&form);
     }
+    // The window lets go of the controller as closing it does, before it is destroyed.
+    ~ProgramFixture() override { controller.OnClose(); }
     QMenu* EditMenu() {
         for (QAction* a : form.menuBar()->actions())
             if (a->text() == "&Edit") return a->menu();
