@@ -175,6 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 site.context.image.SetByte(i, static_cast<std::uint8_t>(i * 7 + (i >> 8)));
             break;
     }
+    // The radio holds what the image holds, as after a read: a live value is sent only when
+    // the user changed it, so a draw sends nothing and changes neither image.
+    site.context.radio = site.context.image;
     site.context.kind = (control >> 5) % 8;
     site.conditions.handheld = control & 0x20;
     site.conditions.lmrFamily = control & 0x40;
