@@ -208,6 +208,16 @@ void cuiSheet::AllocateCells(std::int32_t rows) {
     rowHeights_.assign(static_cast<std::size_t>(rowCount_), unit_);
 }
 
+void cuiSheet::FillSpareRows() {
+    const bool multi = style_.multiSelect != MultiSelect::Off;
+    for (std::int32_t r = rowCount_; r < arrayRows_; ++r) {
+        CopyRowBelow(r);
+        const bool rowFlag = r >= static_cast<std::int32_t>(rows_.size()) || rows_[static_cast<std::size_t>(r)].multiSelect;
+        for (std::int32_t c = 0; c < colCount_; ++c)
+            cells_[static_cast<std::size_t>(r) * colCount_ + c].mayJoin = multi && rowFlag;
+    }
+}
+
 void cuiSheet::CopyRowBelow(std::int32_t row) {
     for (std::int32_t c = 0; c < colCount_; ++c) {
         clsSheetCellId& to = cells_[static_cast<std::size_t>(row) * colCount_ + c];

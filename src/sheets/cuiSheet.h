@@ -262,6 +262,9 @@ protected:
     void AllocateCells(std::int32_t rows);
     // Copies row `row - 1` into `row` with every index one higher.
     void CopyRowBelow(std::int32_t row);
+    // Channel and repeater sheets: the rows of the cells array past the row count copy the
+    // row above with each index one higher.
+    void FillSpareRows();
     void SetRowCount(std::int32_t rows);
     void CloseLoop();
     CellResult Call(cmcCellCapsule& request);

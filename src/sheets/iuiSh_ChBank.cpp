@@ -65,23 +65,7 @@ void iuiSh_ChBank::BuildCells() {
     if (colCount_ == 0 || rowCount_ == 0) platform::fatalStop("Illegal Cell assign");
     AllocateCells(std::max(kArrayRows, rowCount_));
     FillCells(name_ + "_Cells");
-    FillSpareRows(*this);
-}
-
-void FillSpareRows(cuiSheet& sheet) {
-    struct Access : cuiSheet {
-        static void Fill(cuiSheet& s) {
-            Access& a = static_cast<Access&>(s);
-            const bool multi = a.style_.multiSelect != MultiSelect::Off;
-            for (std::int32_t r = a.rowCount_; r < a.arrayRows_; ++r) {
-                a.CopyRowBelow(r);
-                const bool rowFlag = r >= static_cast<std::int32_t>(a.rows_.size()) || a.rows_[static_cast<std::size_t>(r)].multiSelect;
-                for (std::int32_t c = 0; c < a.colCount_; ++c)
-                    a.cells_[static_cast<std::size_t>(r) * a.colCount_ + c].mayJoin = multi && rowFlag;
-            }
-        }
-    };
-    Access::Fill(sheet);
+    FillSpareRows();
 }
 
 void iuiSh_ChBank::AddLastRow() {

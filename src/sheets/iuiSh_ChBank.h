@@ -39,7 +39,3 @@ private:
     std::int32_t count_ = 0;
     std::int32_t loopFirstRow_ = -1;
 };
-
-// Builds the 522-row cells array of channel and repeater sheets: the rows past the row
-// count copy the row above with each index one higher.
-void FillSpareRows(cuiSheet& sheet);

@@ -51,5 +51,5 @@ void iuiSh_Mch::BuildCells() {
     if (colCount_ == 0 || rowCount_ == 0) platform::fatalStop("Illegal Cell assign");
     AllocateCells(std::max(iuiSh_ChBank::kArrayRows, rowCount_));
     FillCells(name_ + "_Cells");
-    FillSpareRows(*this);
+    FillSpareRows();
 }

@@ -78,20 +78,18 @@ void SendIfDiffers(CellContext& c, std::int32_t address, std::uint8_t item) {
     if (c.SendLiveList(list)) known = value;
 }
 
-// Finds the identifier named `base` + `suffix` (a value cell's bar or sweep cell).
-consteval CellId Sibling(std::string_view base, std::string_view suffix) {
-    for (const CellIdEntry& e : kCellIdTable) {
-        if (e.name.size() == base.size() + suffix.size() && e.name.starts_with(base) && e.name.ends_with(suffix))
-            return e.id;
+// Rows of the table, each name looked up from where the previous one was found (the
+// adjustment cells lie together, each bar and sweep just after its value cell).
+struct RowCursor {
+    CellIdCursor ids;
+    constexpr CellRow Row(std::string_view base, std::string_view suffix, CellHandler handler, std::int32_t data = 0) {
+        const CellId id = ids.Find(base, suffix);
+        return {id, id, handler, data, false};
     }
-    throw "no such cell";
-}
-
-consteval CellRow SiblingRow(std::string_view base, std::string_view suffix, CellHandler handler,
-                             std::int32_t data = 0) {
-    const CellId id = Sibling(base, suffix);
-    return {id, id, handler, data, false};
-}
+    constexpr CellRow Row(std::string_view name, CellHandler handler, std::int32_t data = 0) {
+        return Row(name, {}, handler, data);
+    }
+};
 
 CellResult Empty(CellContext&, cmcCellCapsule&, std::int32_t) { return CellResult::None; }
 
@@ -441,39 +439,40 @@ constexpr std::size_t kRowCount = 2 * std::size(kValueCells) + 3 * std::size(kPr
 consteval std::array<CellRow, kRowCount> BuildRows() {
     std::array<CellRow, kRowCount> rows{};
     std::size_t n = 0;
+    RowCursor cells;
     for (std::size_t i = 0; i < std::size(kValueCells); ++i) {
         const ValueCell& v = kValueCells[i];
-        rows[n++] = Row(v.name, Value, static_cast<std::int32_t>(i));
-        rows[n++] = SiblingRow(v.name, "_Bar", Bar, v.address);
+        rows[n++] = cells.Row(v.name, Value, static_cast<std::int32_t>(i));
+        rows[n++] = cells.Row(v.name, "_Bar", Bar, v.address);
     }
     for (std::size_t i = 0; i < std::size(kProcedureCells); ++i) {
         const ProcedureCell& p = kProcedureCells[i];
-        rows[n++] = Row(p.name, Procedure, static_cast<std::int32_t>(i));
-        rows[n++] = SiblingRow(p.name, "_Bar", Bar, p.address);
-        rows[n++] = SiblingRow(p.name, "_Sweep", Sweep, p.errorFlag);
+        rows[n++] = cells.Row(p.name, Procedure, static_cast<std::int32_t>(i));
+        rows[n++] = cells.Row(p.name, "_Bar", Bar, p.address);
+        rows[n++] = cells.Row(p.name, "_Sweep", Sweep, p.errorFlag);
     }
     for (std::size_t i = 0; i < std::size(kChainCells); ++i) {
-        rows[n++] = Row(kChainCells[i].name, Chain, static_cast<std::int32_t>(i));
-        rows[n++] = SiblingRow(kChainCells[i].name, "_Sweep", Sweep, kNoErrorFlag);
+        rows[n++] = cells.Row(kChainCells[i].name, Chain, static_cast<std::int32_t>(i));
+        rows[n++] = cells.Row(kChainCells[i].name, "_Sweep", Sweep, kNoErrorFlag);
     }
     for (std::size_t i = 0; i < std::size(kVoltageCells); ++i) {
-        rows[n++] = Row(kVoltageCells[i], Voltage, kVoltageBytes[i]);
-        rows[n++] = SiblingRow(kVoltageCells[i], "_Bar", VoltageBar, kVoltageBytes[i]);
-        rows[n++] = SiblingRow(kVoltageCells[i], "_Sweep", Empty);
+        rows[n++] = cells.Row(kVoltageCells[i], Voltage, kVoltageBytes[i]);
+        rows[n++] = cells.Row(kVoltageCells[i], "_Bar", VoltageBar, kVoltageBytes[i]);
+        rows[n++] = cells.Row(kVoltageCells[i], "_Sweep", Empty);
     }
     for (std::size_t i = 0; i < std::size(kCatchCells); ++i) {
-        rows[n++] = Row(kCatchCells[i].name, Catch, static_cast<std::int32_t>(i));
-        rows[n++] = SiblingRow(kCatchCells[i].name, "_Bar", CatchBar, static_cast<std::int32_t>(i));
-        rows[n++] = SiblingRow(kCatchCells[i].name, "_Sweep", Empty);
+        rows[n++] = cells.Row(kCatchCells[i].name, Catch, static_cast<std::int32_t>(i));
+        rows[n++] = cells.Row(kCatchCells[i].name, "_Bar", CatchBar, static_cast<std::int32_t>(i));
+        rows[n++] = cells.Row(kCatchCells[i].name, "_Sweep", Empty);
     }
-    rows[n++] = Row("CL_Adjust_AUTO01", Rssi);
-    rows[n++] = Row("CL_Adjust_AUTO01_Bar", RssiBar);
-    for (std::string_view name : kEmptyCells) rows[n++] = Row(name, Empty);
-    rows[n++] = Row("CL_Adjust_ChNo", ChannelNumber);
-    rows[n++] = Row("CL_Adjust_ChGrp", ChannelType);
-    rows[n++] = Row("CL_Adjust_ChNoFreq", ChannelFrequencies);
-    rows[n++] = Row("CL_Adjust_RfPow", ChannelPower);
-    rows[n++] = Row("CL_Adjust_Rssi", RssiStep);
+    rows[n++] = cells.Row("CL_Adjust_AUTO01", Rssi);
+    rows[n++] = cells.Row("CL_Adjust_AUTO01_Bar", RssiBar);
+    for (std::string_view name : kEmptyCells) rows[n++] = cells.Row(name, Empty);
+    rows[n++] = cells.Row("CL_Adjust_ChNo", ChannelNumber);
+    rows[n++] = cells.Row("CL_Adjust_ChGrp", ChannelType);
+    rows[n++] = cells.Row("CL_Adjust_ChNoFreq", ChannelFrequencies);
+    rows[n++] = cells.Row("CL_Adjust_RfPow", ChannelPower);
+    rows[n++] = cells.Row("CL_Adjust_Rssi", RssiStep);
     if (n != kRowCount) throw "row count";
     return rows;
 }

@@ -28,6 +28,31 @@ struct CellRow {
     std::uint8_t addressBytes = 0;
 };
 
+// Names to numbers at compile time for a whole table of cells: each lookup starts where
+// the previous one matched. A compiler caps the work of one constant evaluation (clang at
+// about a million steps), and a table that looks every name up from the start of the
+// identifier table exceeds it; tables list their cells mostly in identifier order, so from
+// the previous match a lookup costs a few comparisons. `Find(base, suffix)` names the cell
+// `base` + `suffix` (a value cell's bar or sweep cell) without building the name.
+class CellIdCursor {
+public:
+    constexpr CellId Find(std::string_view base, std::string_view suffix = {}) {
+        constexpr std::size_t kCount = std::size(kCellIdTable);
+        for (std::size_t k = 0; k < kCount; ++k) {
+            const std::size_t i = (at_ + k) % kCount;
+            const std::string_view name = kCellIdTable[i].name;
+            if (name.size() == base.size() + suffix.size() && name.starts_with(base) && name.ends_with(suffix)) {
+                at_ = i;
+                return kCellIdTable[i].id;
+            }
+        }
+        throw "not a cell identifier";
+    }
+
+private:
+    std::size_t at_ = 0;
+};
+
 consteval CellRow Row(std::string_view name, CellHandler handler, std::int32_t data = 0) {
     const CellId id = CellIdOf(name);
     return {id, id, handler, data, false};
@@ -45,7 +70,11 @@ consteval CellRow Rows(std::string_view first, std::string_view last, CellHandle
 template <class Entry, std::size_t N>
 consteval std::array<CellRow, N> IndexedRows(const std::array<Entry, N>& table, CellHandler handler) {
     std::array<CellRow, N> rows{};
-    for (std::size_t i = 0; i < N; ++i) rows[i] = Row(table[i].name, handler, static_cast<std::int32_t>(i));
+    CellIdCursor ids;
+    for (std::size_t i = 0; i < N; ++i) {
+        const CellId id = ids.Find(table[i].name);
+        rows[i] = {id, id, handler, static_cast<std::int32_t>(i), false};
+    }
     return rows;
 }
 // One table from the rows of a table of cells and the rows of a topic's other cells.

@@ -670,8 +670,9 @@ CellResult SettingField(CellContext& c, cmcCellCapsule& r, std::int32_t index) {
 
 consteval std::array<CellRow, std::size(kCells)> MakeRows() {
     std::array<CellRow, std::size(kCells)> rows{};
+    CellIdCursor ids;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const CellId id = CellIdOf(kCells[i].name);
+        const CellId id = ids.Find(kCells[i].name);
         rows[i] = {id, id, SettingField, static_cast<std::int32_t>(i), false};
     }
     return rows;

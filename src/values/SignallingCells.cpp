@@ -67,10 +67,9 @@ CellResult Name(CellContext& c, cmcCellCapsule& r, std::int32_t length) {
     RecordAccessor& record = c.Records();
     std::string field(static_cast<std::size_t>(length), ' ');
     std::copy_n(record.name.begin(), std::min(record.name.size(), field.size()), field.begin());
-    const std::string before = field;
     CellResult result = CellResult::None;
-    editors::EditText(r, result, std::span(reinterpret_cast<std::uint8_t*>(field.data()), field.size()));
-    if (field != before) {
+    // Only a commit stores: a draw shows unprintable bytes as spaces without writing them.
+    if (editors::EditText(r, result, std::span(reinterpret_cast<std::uint8_t*>(field.data()), field.size()))) {
         record.name = field;
         Store(c, r);
     }

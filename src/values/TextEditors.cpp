@@ -84,9 +84,9 @@ bool EditText(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t> fie
 bool EditName(cmcCellCapsule& r, CellResult& result, std::string& name, std::size_t length) {
     std::vector<std::uint8_t> field(length, ' ');
     for (std::size_t i = 0; i < length && i < name.size(); ++i) field[i] = static_cast<std::uint8_t>(name[i]);
-    const std::vector<std::uint8_t> before = field;
-    EditText(r, result, field);
-    if (field == before) return false;
+    // Only a commit changes the name: a draw shows a byte the grid cannot show as a space,
+    // but must not write that space back.
+    if (!EditText(r, result, field)) return false;
     name.assign(field.begin(), field.end());
     return true;
 }
