@@ -175,4 +175,37 @@ TEST_F(SheetWalkTest, EveryBoundCellOfEverySheetTakesItsKeysForEveryModelKind) {
     }
 }
 
+// The initial images are what a new file starts from: every cell of every sheet shows a
+// value of its list or range on them, never the text of a value no list item names.
+TEST_F(SheetWalkTest, NoCellShowsAnErrorTextOnTheInitialImages) {
+    for (int kind = 0; kind < 8; ++kind) {
+        SCOPED_TRACE(testing::Message() << "model kind " << kind);
+        settings.modelType = kind;
+        indMain controller(settings, events);
+        controller.SetDataDirectory(TRELVIX_BIN_DIR);
+        FakeView view;
+        controller.BuildMainWindow(view);
+        for (const std::string& link : SheetsOf(controller)) {
+            controller.OpenSheetRef(link);
+            ASSERT_TRUE(controller.Sheet() && controller.Sheet()->grid) << link;
+            cuiSheet& sheet = *controller.Sheet()->grid;
+            const std::int32_t rows = std::min<std::int32_t>(sheet.RowCount(), 40);
+            for (std::int32_t row = 0; row < rows; ++row) {
+                for (std::int32_t col = 0; col < sheet.ColCount(); ++col) {
+                    if (sheet.CellAt(col, row).key.id == kNoCellId) continue;
+                    cmcCellCapsule shown;
+                    shown.cell = const_cast<cmcCellObj*>(&sheet.CellAt(col, row));
+                    shown.mode = CellMode::Draw;
+                    shown.sheet = &sheet;
+                    ProcessCell(controller.Cells(), shown);
+                    EXPECT_NE(shown.displayText, "error")
+                        << link << ": " << CellIdName(shown.cell->key.id) << "[" << shown.cell->key.index << "]";
+                }
+            }
+            controller.CloseSheet();
+            time.clock.advance(100);
+        }
+    }
+}
+
 }  // namespace
