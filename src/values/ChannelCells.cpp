@@ -325,7 +325,7 @@ CellResult UnitId(CellContext& c, cmcCellCapsule& r, std::int32_t decimal) {
     const std::uint32_t held = record.get(Fld::Mch_Unit);
     std::uint32_t value = held & 0xFFFFFF;
     CellResult result = CellResult::None;
-    if (editors::EditIdentifier(r, result, value, {6, 8, 0xFFFFFF, decimal != 0})) {
+    if (editors::EditIdentifier(r, result, value, {6, 8, editors::UnitIdentifierMax(), decimal != 0})) {
         record.set(Fld::Mch_Unit, (held & 0xFF000000u) | (value & 0xFFFFFF));
         Store(c, r);
     }

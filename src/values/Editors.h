@@ -105,6 +105,8 @@ struct IdentifierView {
     bool decimal;
 };
 bool EditIdentifier(cmcCellCapsule& request, CellResult& result, std::uint32_t& value, const IdentifierView& view);
+// The highest unit identifier a technician may enter (the overlay's GI_AppUnitIdMax).
+std::uint32_t UnitIdentifierMax();
 // Up to `maxDigits` DTMF digits packed two per byte (high nibble first), with a length byte.
 bool EditDtmf(cmcCellCapsule& request, CellResult& result, std::span<std::uint8_t> packed, std::uint8_t& length,
               int maxDigits);

@@ -1,9 +1,13 @@
 // Editors of fixed-length texts, digit strings, DTMF memories and bit sets.
 
+#include "overlay/cmcGTex.h"
 #include "values/EditorKeys.h"
 #include "values/Editors.h"
 
 #include <algorithm>
+#include <string_view>
+#include <optional>
+#include <charconv>
 #include <array>
 #include <vector>
 
@@ -120,8 +124,32 @@ bool EditHexDigits(cmcCellCapsule& r, CellResult& result, std::uint32_t& value, 
     return true;
 }
 
+std::uint32_t UnitIdentifierMax() {
+    // The overlay sets the highest unit identifier; a text that is no number within the
+    // field's 24 bits leaves the field's own limit, never a bound the field cannot hold.
+    const std::string text = GTex().GetLine("GI_AppUnitIdMax", 0);
+    const std::string_view t = Trim(text);
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || error != std::errc{} || end != t.data() + t.size() || value > 0xFFFFFF) return 0xFFFFFF;
+    return value;
+}
+
 bool EditIdentifier(cmcCellCapsule& r, CellResult& result, std::uint32_t& value, const IdentifierView& view) {
-    if (!view.decimal) return EditHexDigits(r, result, value, view.hexDigits, true);
+    if (!view.decimal) {
+        // Typed in hexadecimal, an identifier above the highest one is refused as it is in
+        // decimal: the value stays and the cell shows it again.
+        const std::uint32_t before = value;
+        if (!EditHexDigits(r, result, value, view.hexDigits, true)) return false;
+        if (value <= view.highest) return true;
+        value = before;
+        const CellMode mode = r.mode;
+        r.mode = CellMode::Draw;
+        CellResult ignored = CellResult::None;
+        EditHexDigits(r, ignored, value, view.hexDigits, true);
+        r.mode = mode;
+        return false;
+    }
     auto number = static_cast<std::int32_t>(value);
     if (!EditPaddedNumber(r, result, number, view.decimalDigits, 0, static_cast<std::int32_t>(view.highest), true)) {
         return false;
