@@ -193,6 +193,24 @@ bool EditDtmf(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t> pac
     return changed;
 }
 
+namespace {
+
+// The tone a typed five-tone character stands for. Besides the sixteen characters a code
+// is shown with, the code formats name three tones by letters of their own: 'F' is the
+// sixteenth tone (shown '*'), 'G' the group tone (shown 'A') and '+' the repeat tone
+// (shown 'E'), so a code copied from any format's paperwork keeps all its tones.
+std::optional<std::uint8_t> FiveToneOf(std::int32_t c) {
+    if (IsDigit(c) || (IsHexLetter(c) && c != 'f' && c != 'F')) return static_cast<std::uint8_t>(NibbleOf(c));
+    switch (c) {
+        case '*': case 'f': case 'F': return 15;
+        case 'g': case 'G': return 10;
+        case '+': return 14;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 bool EditFiveTone(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t> digits, std::uint8_t& length) {
     const std::size_t m = digits.size();
     bool changed = false;
@@ -200,9 +218,7 @@ bool EditFiveTone(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t>
         std::vector<std::uint8_t> typed;
         for (const char c : r.editText) {
             if (typed.size() == m) break;
-            if (c == '*') typed.push_back(15);
-            else if (IsDigit(c) || (IsHexLetter(c) && c != 'f' && c != 'F'))
-                typed.push_back(static_cast<std::uint8_t>(NibbleOf(c)));
+            if (const auto tone = FiveToneOf(static_cast<unsigned char>(c))) typed.push_back(*tone);
         }
         for (std::size_t i = 0; i < m; ++i) {
             const std::uint8_t d = i < typed.size() ? typed[i] : 0;
@@ -216,8 +232,7 @@ bool EditFiveTone(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t>
     std::string text;
     for (std::size_t i = 0; i < length; ++i) text.push_back(DigitChar(digits[i], kFiveToneChars));
     Show(r, std::move(text));
-    DigitKeys(r, result,
-              [](std::int32_t k) { return IsDigit(k) || (IsHexLetter(k) && k != 'f' && k != 'F') || k == '*'; });
+    DigitKeys(r, result, [](std::int32_t k) { return FiveToneOf(k).has_value(); });
     return changed;
 }
 
