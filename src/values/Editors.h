@@ -64,6 +64,8 @@ struct ScaledSpec {
     bool clearOnEnter = false;
 };
 bool EditScaled(cmcCellCapsule& request, CellResult& result, std::int32_t& value, const ScaledSpec& spec);
+// The same for a value wider than 31 bits (an unsigned 32-bit field read as it stands).
+bool EditScaled(cmcCellCapsule& request, CellResult& result, std::int64_t& value, const ScaledSpec& spec);
 
 struct TimerSpec {
     std::int32_t unitsPerSecond = 10;
