@@ -32,9 +32,10 @@ struct ItemState {
     std::int32_t image = -1;
 };
 
-ItemState Evaluate(cuiMain& controller, cmcCellObj& cell, const std::string& caption) {
+ItemState Evaluate(cuiMain& controller, cmcCellObj& cell, const std::string& caption, std::int32_t siblings = 0) {
     cmcCellCapsule request;
     request.cell = &cell;
+    request.menuSiblings = siblings;
     ProcessCell(controller.Cells(), request);
     ItemState s;
     s.flags = request.stateFlags;
@@ -129,7 +130,7 @@ void cuiMenu::FillRecentFiles(cuiMenuItem& item) {
 void cuiMenu::Update(std::vector<cuiMenuItem>& items) {
     for (cuiMenuItem& item : items) {
         if (!item.generated && item.cell.key.id == CellIdOf("CL_Menu_File_Recent")) FillRecentFiles(item);
-        const ItemState s = Evaluate(controller_, item.cell, item.caption);
+        const ItemState s = Evaluate(controller_, item.cell, item.caption, static_cast<std::int32_t>(items.size()) - 1);
         item.shown.checked = (s.flags & kStateChecked) != 0;
         item.shown.hidden = (s.flags & kStateHidden) != 0;
         item.shown.disabled = (s.flags & kStateDisabled) != 0;

@@ -361,6 +361,7 @@ private:
     std::vector<std::unique_ptr<cuiSheet>> retiredLists_;
     SheetPos choiceCell_;
     cuiSheet* choiceOwner_ = nullptr;
+    cmcCellCapsule ownerRequest_;  // a choice list's draws: the owner's cell, linked to each item
 };
 
 // Where a popup list of `width` x `height` goes for a cell (both in screen coordinates):

@@ -440,6 +440,15 @@ cmcCellCapsule cuiSheet::Request(std::int32_t col, std::int32_t row, CellMode mo
     r.sheetContext = context_;
     r.current = SheetPos{col, row} == current_;
     r.printing = printing_;
+    if (mode == CellMode::Draw && choiceOwner_) {
+        // A choice list's items are drawn for the cell the list was opened for, so that an
+        // item can carry the mark that cell would give its value.
+        const SheetPos at = choiceOwner_->choiceCell_;
+        if (at.col >= 0 && at.row >= 0 && at.col < choiceOwner_->colCount_ && at.row < choiceOwner_->rowCount_) {
+            ownerRequest_ = choiceOwner_->Request(at.col, at.row, CellMode::Draw);
+            r.linked = &ownerRequest_;
+        }
+    }
     if (selectionActive_) {
         const std::int32_t a = CellAt(fixedCols_, anchor_.row).key.index;
         const std::int32_t b = CellAt(fixedCols_, current_.row).key.index;

@@ -147,7 +147,13 @@ CellResult ChoiceField(CellContext& c, cmcCellCapsule& r, std::int32_t index) {
     CellResult result = CellResult::None;
     const std::uint32_t scramblerType = record.get(Fld::Mch_Scrm_Type);
     auto value = static_cast<std::int32_t>(record.get(cell.field));
-    if (editors::EditChoice(r, result, value, list, cells::kFlex0)) {
+    // A field with marking rules opens its list as marked items, which show each value's
+    // mark before the technician picks it.
+    const CellId listKind = cell.rule == Rule::Moni || cell.rule == Rule::Sel || cell.rule == Rule::ErrorWhenSet ||
+                                    cell.rule == Rule::WarnWhenClear
+                                ? cells::kFlexMark
+                                : cells::kFlex0;
+    if (editors::EditChoice(r, result, value, list, listKind)) {
         record.set(cell.field, static_cast<std::uint32_t>(value));
         // The scrambler code counts from 1 under type 2 only in what it shows: a new type
         // keeps the code the radio holds.
@@ -319,7 +325,7 @@ CellResult UnitId(CellContext& c, cmcCellCapsule& r, std::int32_t decimal) {
     const std::uint32_t held = record.get(Fld::Mch_Unit);
     std::uint32_t value = held & 0xFFFFFF;
     CellResult result = CellResult::None;
-    if (editors::EditIdentifier(r, result, value, {6, 8, 0xFFFFFF, decimal != 0})) {
+    if (editors::EditIdentifier(r, result, value, {6, 8, editors::UnitIdentifierMax(), decimal != 0})) {
         record.set(Fld::Mch_Unit, (held & 0xFF000000u) | (value & 0xFFFFFF));
         Store(c, r);
     }

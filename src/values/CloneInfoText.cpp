@@ -41,11 +41,20 @@ std::string Model(Block b) {
            "\n" + GTex().GetLine("GI_Mess_CloneInfo_TenKey", Bit(b, 51, 3));
 }
 
+constexpr char kUnprintable = '?';
+
 std::string Revision(Block b) { return std::to_string(b[34] >> 4) + "." + std::to_string(b[34] & 0x0F); }
 
 std::string Comment(Block b, int which) {
     const std::size_t at = which == 2 ? 17 : 1;
-    return std::string(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + 16));
+    std::string text(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + 16));
+    // Blanks, NULs and erased bytes at the end are padding. Any other byte that is no
+    // printable character shows as '?': a control byte would break the line or the
+    // display, and leaving it out would hide that the radio holds it.
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0' || text.back() == '\xFF')) text.pop_back();
+    for (char& c : text)
+        if (c < 32 || c > 126) c = kUnprintable;
+    return text;
 }
 
 std::vector<std::string> Options(Block b) {

@@ -80,6 +80,13 @@ CellResult Disabled(CellContext&, cmcCellCapsule& r, std::int32_t) {
     return CellResult::None;
 }
 
+// "No item" stands in for an empty menu; beside real items it would only be noise.
+CellResult NoItem(CellContext& c, cmcCellCapsule& r, std::int32_t) {
+    Disabled(c, r, 0);
+    if (r.menuSiblings > 0) r.stateFlags |= kStateHidden;
+    return CellResult::None;
+}
+
 // Commands whose parts arrive later (printing, measured values, help contents)
 // show as items that do nothing yet.
 CellResult NotYet(CellContext&, cmcCellCapsule&, std::int32_t) { return CellResult::None; }
@@ -107,7 +114,7 @@ constexpr CellRow kRows[] = {
     Row("CL_Menu_Port_SpeedHigh", Choice, kSpeedHigh),
     Rows("CL_Model_Lmr", "CL_Model_BiisPmr_Mob", Model),
     Row("CallSheet", CallSheet),
-    Row("CL_PMenu_NoItem", Disabled),
+    Row("CL_PMenu_NoItem", NoItem),
     FallbackRows("CL_Menu_File_New", "CL_Menu_Debug_EeWindow", NotYet),
 };
 

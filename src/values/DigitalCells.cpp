@@ -25,11 +25,12 @@ struct IdTable {
     Fld field;
     int hexDigits;
     int decimalDigits;
-    std::uint32_t highest;
+    std::uint32_t highest;  // the field's bits
     std::uint32_t blank;
+    bool unit = false;      // a unit identifier: entries stop at the overlay's highest one
 };
 constexpr std::array<IdTable, 2> kIdTables = {{
-    {Fld::Digi_Ind_Id, 6, 8, 0xFFFFFF, 0xFFFFFFFF},  // inventory
+    {Fld::Digi_Ind_Id, 6, 8, 0xFFFFFF, 0xFFFFFFFF, true},  // inventory
     {Fld::Digi_Grp_Id, 4, 5, 0xFFFF, 0xFFFF},        // talk groups
 }};
 enum IdTableIndex : std::int32_t { kInventory, kTalkGroups };
@@ -41,8 +42,9 @@ CellResult Identifier(CellContext& c, cmcCellCapsule& r, const IdTable& table, I
     const bool blank = record.get(table.field) == table.blank;
     std::uint32_t value = blank ? 0 : record.get(table.field) & table.highest;
     CellResult result = CellResult::None;
+    const std::uint32_t highest = table.unit ? editors::UnitIdentifierMax() : table.highest;
     if (editors::EditIdentifier(r, result, value,
-                                {table.hexDigits, table.decimalDigits, table.highest, form == IdForm::Decimal})) {
+                                {table.hexDigits, table.decimalDigits, highest, form == IdForm::Decimal})) {
         // A talk group's blank mark fits in its 16 bits; a unit's does not fit in 24.
         record.set(table.field, value & table.highest);
         Store(c, r);
@@ -76,7 +78,7 @@ CellResult OwnUnit(CellContext& c, cmcCellCapsule& r, std::int32_t address, IdFo
     const settings::Field field{address, 3, 0, 24, false};
     auto value = static_cast<std::uint32_t>(settings::ReadField(c.Image(), field));
     CellResult result = CellResult::None;
-    if (editors::EditIdentifier(r, result, value, {6, 8, 0xFFFFFF, form == IdForm::Decimal})) {
+    if (editors::EditIdentifier(r, result, value, {6, 8, editors::UnitIdentifierMax(), form == IdForm::Decimal})) {
         settings::WriteField(c.Image(), field, value);
         r.changeFlags |= kChangeImage;
     }

@@ -64,6 +64,8 @@ struct ScaledSpec {
     bool clearOnEnter = false;
 };
 bool EditScaled(cmcCellCapsule& request, CellResult& result, std::int32_t& value, const ScaledSpec& spec);
+// The same for a value wider than 31 bits (an unsigned 32-bit field read as it stands).
+bool EditScaled(cmcCellCapsule& request, CellResult& result, std::int64_t& value, const ScaledSpec& spec);
 
 struct TimerSpec {
     std::int32_t unitsPerSecond = 10;
@@ -105,11 +107,14 @@ struct IdentifierView {
     bool decimal;
 };
 bool EditIdentifier(cmcCellCapsule& request, CellResult& result, std::uint32_t& value, const IdentifierView& view);
+// The highest unit identifier a technician may enter (the overlay's GI_AppUnitIdMax).
+std::uint32_t UnitIdentifierMax();
 // Up to `maxDigits` DTMF digits packed two per byte (high nibble first), with a length byte.
 bool EditDtmf(cmcCellCapsule& request, CellResult& result, std::span<std::uint8_t> packed, std::uint8_t& length,
               int maxDigits);
 // A five-tone code: one digit value per slot (0..15, shown through "0123456789ABCDE*") and
-// its digit count. Typed: digits, A..E in either case and '*'; an empty text clears it.
+// its digit count. Typed: digits, A..G in either case, '*' and '+' (F = '*', G = A,
+// + = E); an empty text clears it.
 bool EditFiveTone(cmcCellCapsule& request, CellResult& result, std::span<std::uint8_t> digits, std::uint8_t& length);
 // Bits first..last of a bit set, one character per bit.
 bool EditBits(cmcCellCapsule& request, CellResult& result, std::uint32_t& bits, int first, int last);

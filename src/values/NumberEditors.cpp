@@ -267,6 +267,13 @@ bool EditSettingByte(cmcCellCapsule& request, CellResult& result, std::uint8_t& 
 }
 
 bool EditScaled(cmcCellCapsule& request, CellResult& result, std::int32_t& value, const ScaledSpec& spec) {
+    std::int64_t wide = value;
+    const bool changed = EditScaled(request, result, wide, spec);
+    value = static_cast<std::int32_t>(wide);
+    return changed;
+}
+
+bool EditScaled(cmcCellCapsule& request, CellResult& result, std::int64_t& value, const ScaledSpec& spec) {
     const Int scale = PowerOfTen(spec.decimals);
     const Int minI = RoundHalfAway(spec.min * static_cast<double>(scale));
     const Int maxI = RoundHalfAway(spec.max * static_cast<double>(scale));
@@ -277,7 +284,7 @@ bool EditScaled(cmcCellCapsule& request, CellResult& result, std::int32_t& value
         if (const auto typed = ParseTypedNumber(request.editText)) {
             Int t = RoundHalfAway(*typed * static_cast<double>(scale));
             t -= t % step;
-            value = static_cast<std::int32_t>(Clamp(t, minI, maxI));
+            value = Clamp(t, minI, maxI);
             changed = true;
         }
     }
@@ -290,7 +297,7 @@ bool EditScaled(cmcCellCapsule& request, CellResult& result, std::int32_t& value
                                         .typing = "-."});
     if (use == KeyUse::Type && request.key == '.') use = KeyUse::OpenAfterPoint;
     if (Steps(use)) {
-        value = static_cast<std::int32_t>(Step(value, Delta(use, step), minI, maxI, true));
+        value = Step(value, Delta(use, step), minI, maxI, true);
         changed = true;
     }
 

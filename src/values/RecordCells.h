@@ -15,6 +15,7 @@ namespace cells {
 
 // The list kind of the plain selection lists (GI_Sheet_Sel_...).
 inline constexpr CellId kFlex0 = CellIdOf("Flex0");
+inline constexpr CellId kFlexMark = CellIdOf("FlexMark");
 
 inline std::int32_t RowOf(const cmcCellCapsule& r) { return r.cell->key.index; }
 

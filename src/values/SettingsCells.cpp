@@ -10,7 +10,9 @@
 #include "values/Editors.h"
 
 #include <array>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace settings {
@@ -72,6 +74,7 @@ struct SettingCell {
     std::int32_t step = 1;    // Setting, Scaled
     int kept = -1;            // Scaled: digits shown after the point (-1: `decimals`)
     bool spaceOpens = false;  // Scaled: Space opens the editor instead of stepping
+    bool stepKeys = true;     // Scaled: Space and Backspace step the value
 };
 
 constexpr Field Byte(std::int32_t address, std::uint8_t shift = 0, std::uint8_t width = 8) {
@@ -100,15 +103,24 @@ constexpr SettingCell Setting(std::string_view id, Field field, double min, doub
     c.min = min, c.max = max, c.wrap = wrap, c.step = step;
     return c;
 }
+// A timer counts from 0 whether or not it has an off state: 0 is a value the radio's byte
+// can hold, and a timer that refused to show or step to it would hide what the radio has.
 constexpr SettingCell Timer(std::string_view id, Field field, std::int32_t units, double max, bool offAllowed) {
     SettingCell c{id, field, Edit::Timer};
-    c.units = units, c.min = offAllowed ? 0 : 1, c.max = max, c.offAllowed = offAllowed;
+    c.units = units, c.min = 0, c.max = max, c.offAllowed = offAllowed;
     return c;
 }
 constexpr SettingCell Scaled(std::string_view id, Field field, int decimals, double min, double max,
                              std::int32_t step, int kept = -1, bool spaceOpens = false) {
     SettingCell c{id, field, Edit::Scaled};
     c.decimals = decimals, c.min = min, c.max = max, c.step = step, c.kept = kept, c.spaceOpens = spaceOpens;
+    return c;
+}
+// A factory frequency in Hz shown in MHz with four digits (100 Hz) after the point; it is
+// typed, never stepped: a step of 25 kHz through 200 MHz is no way to reach a value.
+constexpr SettingCell Megahertz(std::string_view id, Field field, double min, double max) {
+    SettingCell c = Scaled(id, field, 6, min, max, 25000, 4);
+    c.stepKeys = false;
     return c;
 }
 // User set-mode enable bit k: bit 7 - k % 8 of byte 0x168E0 + k / 8 (the first item the
@@ -404,7 +416,7 @@ constexpr SettingCell kCells[] = {
     Choice("CL_5TTx_SpTone_Link2", Byte(kFiveTone + 18, 4, 4), kToneDigits),
     // Two-tone common settings: the timers after the transmit tone pairs, the transmit text
     // in the rest of the five-tone block.
-    Scaled("CL_2T_NotoneTimer", Byte(kTwoTone + 0), 2, 0.02, 0.3, 2),
+    Scaled("CL_2T_NotoneTimer", Byte(kTwoTone + 0), 2, 0.02, 0.3, 2, 3),
     Timer("CL_2T_GroupTimer", Byte(kTwoTone + 1), 10, 255, false),
     Timer("CL_2T_ExoTimer", Byte(kTwoTone + 2), 1, 255, true),
     Scaled("CL_2T_BeepRepeatTimer", Byte(kTwoTone + 3), 0, 0, 60, 1, 3),
@@ -416,11 +428,12 @@ constexpr SettingCell kCells[] = {
     // and the two-tone options.
     Choice("CL_UTone_Auto", Bit(kUserTone + 0, 7), kOnOff),
     Scaled("CL_UTone_TonePeriod", Byte(kUserTone + 1), 3, 0, 0.255, 1),
-    Scaled("CL_UTone_NotoneTimer", Byte(kUserTone + 2), 2, 0.02, 0.3, 2),
+    Scaled("CL_UTone_NotoneTimer", Byte(kUserTone + 2), 2, 0.02, 0.3, 2, 3),
     Timer("CL_UTone_Length", Byte(kUserTone + 3), 10, 255, false),
     // Factory settings (the radio's own bytes).
-    Scaled("CL_Maker_IfFreq", Number(0x10, 4, true), 6, -99.975, 99.975, 25000),
-    Scaled("CL_Maker_Pll_Reference", Number(0x14, 4), 6, 0, 99.975, 25000),
+    Megahertz("CL_Maker_IfFreq", Number(0x10, 4, true), -99.975, 99.975),
+    // Unsigned: an erased field (0xFFFFFFFF) shows as the large number it is, not as -1 Hz.
+    Megahertz("CL_Maker_Pll_Reference", Number(0x14, 4), 0, 99.975),
     Choice("CL_Maker_Pll_Type", Byte(0x0B, 0, 2), "GI_Sheet_Sel_Maker_PllType"),
     Choice("CL_Maker_Dtcs_TxPolar", Bit(0x0B, 6), "GI_Sheet_Sel_Maker_DtcsPolar"),
     Choice("CL_Maker_Dtcs_RxPolar", Bit(0x0B, 5), "GI_Sheet_Sel_Maker_DtcsPolar"),
@@ -587,7 +600,7 @@ bool Text(cmcEeprom& image, cmcCellCapsule& r, CellResult& result, const Setting
 // --- The handler -----------------------------------------------------------------------------
 
 // The editors of a plain number field: the value is the field's, read and written here.
-bool EditNumber(CellContext& c, cmcCellCapsule& r, CellResult& result, const SettingCell& cell, std::int32_t& value) {
+bool EditNarrow(CellContext& c, cmcCellCapsule& r, CellResult& result, const SettingCell& cell, std::int32_t& value) {
     switch (cell.edit) {
         case Edit::Choice:
             return editors::EditChoice(r, result, value, ListOf(cell, c.ModelKind()), kFlex0);
@@ -602,25 +615,35 @@ bool EditNumber(CellContext& c, cmcCellCapsule& r, CellResult& result, const Set
                                       {.unitsPerSecond = cell.units,
                                        .min = static_cast<std::int32_t>(cell.min),
                                        .max = static_cast<std::int32_t>(cell.max),
-                                       .offAllowed = cell.offAllowed,
-                                       .trimZeros = 2});  // " 30.0" s, " 2.5" s
-        case Edit::Scaled:
-            return editors::EditScaled(r, result, value,
-                                       {.decimals = cell.decimals,
-                                        .kept = cell.kept < 0 ? cell.decimals : cell.kept,
-                                        .min = cell.min,
-                                        .max = cell.max,
-                                        .step = cell.step,
-                                        .spaceOpensEditor = cell.spaceOpens});
+                                       .offAllowed = cell.offAllowed});
         default:
             return false;
     }
 }
 
-bool Fits(const Field& field, std::int32_t value) {
-    if (field.isSigned) return true;
+// The value is 64 bits wide so that an unsigned 32-bit field keeps its value; only the
+// scaled editor meets such a field, the others edit fields of at most 16 bits.
+bool EditNumber(CellContext& c, cmcCellCapsule& r, CellResult& result, const SettingCell& cell, std::int64_t& wide) {
+    if (cell.edit == Edit::Scaled) {
+        return editors::EditScaled(r, result, wide,
+                                   {.decimals = cell.decimals,
+                                    .kept = cell.kept < 0 ? cell.decimals : cell.kept,
+                                    .min = cell.min,
+                                    .max = cell.max,
+                                    .step = cell.step,
+                                    .stepKeys = cell.stepKeys,
+                                    .spaceOpensEditor = cell.spaceOpens});
+    }
+    auto value = static_cast<std::int32_t>(wide);
+    const bool changed = EditNarrow(c, r, result, cell, value);
+    wide = value;
+    return changed;
+}
+
+bool Fits(const Field& field, std::int64_t value) {
+    if (field.isSigned) return value >= INT32_MIN && value <= INT32_MAX;
     const std::uint32_t mask = field.width >= 32 ? 0xFFFFFFFFu : (1u << field.width) - 1;
-    return value >= 0 && static_cast<std::uint32_t>(value) <= mask;
+    return value >= 0 && static_cast<std::uint64_t>(value) <= mask;
 }
 
 CellResult SettingField(CellContext& c, cmcCellCapsule& r, std::int32_t index) {
@@ -647,14 +670,14 @@ CellResult SettingField(CellContext& c, cmcCellCapsule& r, std::int32_t index) {
             changed = Text(image, r, result, cell);
             break;
         default: {
-            const std::int32_t stored = static_cast<std::int32_t>(settings::ReadField(image, cell.field));
-            std::int32_t value = stored;
+            const std::int64_t stored = settings::ReadField(image, cell.field);
+            std::int64_t value = stored;
             changed = EditNumber(c, r, result, cell, value);
             if (changed && !Fits(cell.field, value)) {
                 // A list item wider than the field would spill into its neighbours: it is
                 // not stored, and the cell goes on showing what the image holds.
                 ShowStored(r, [&](CellResult& ignored) {
-                    std::int32_t shown = stored;
+                    std::int64_t shown = stored;
                     EditNumber(c, r, ignored, cell, shown);
                 });
                 changed = false;

@@ -1,9 +1,13 @@
 // Editors of fixed-length texts, digit strings, DTMF memories and bit sets.
 
+#include "overlay/cmcGTex.h"
 #include "values/EditorKeys.h"
 #include "values/Editors.h"
 
 #include <algorithm>
+#include <string_view>
+#include <optional>
+#include <charconv>
 #include <array>
 #include <vector>
 
@@ -120,8 +124,32 @@ bool EditHexDigits(cmcCellCapsule& r, CellResult& result, std::uint32_t& value, 
     return true;
 }
 
+std::uint32_t UnitIdentifierMax() {
+    // The overlay sets the highest unit identifier; a text that is no number within the
+    // field's 24 bits leaves the field's own limit, never a bound the field cannot hold.
+    const std::string text = GTex().GetLine("GI_AppUnitIdMax", 0);
+    const std::string_view t = Trim(text);
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || error != std::errc{} || end != t.data() + t.size() || value > 0xFFFFFF) return 0xFFFFFF;
+    return value;
+}
+
 bool EditIdentifier(cmcCellCapsule& r, CellResult& result, std::uint32_t& value, const IdentifierView& view) {
-    if (!view.decimal) return EditHexDigits(r, result, value, view.hexDigits, true);
+    if (!view.decimal) {
+        // Typed in hexadecimal, an identifier above the highest one is refused as it is in
+        // decimal: the value stays and the cell shows it again.
+        const std::uint32_t before = value;
+        if (!EditHexDigits(r, result, value, view.hexDigits, true)) return false;
+        if (value <= view.highest) return true;
+        value = before;
+        const CellMode mode = r.mode;
+        r.mode = CellMode::Draw;
+        CellResult ignored = CellResult::None;
+        EditHexDigits(r, ignored, value, view.hexDigits, true);
+        r.mode = mode;
+        return false;
+    }
     auto number = static_cast<std::int32_t>(value);
     if (!EditPaddedNumber(r, result, number, view.decimalDigits, 0, static_cast<std::int32_t>(view.highest), true)) {
         return false;
@@ -165,6 +193,24 @@ bool EditDtmf(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t> pac
     return changed;
 }
 
+namespace {
+
+// The tone a typed five-tone character stands for. Besides the sixteen characters a code
+// is shown with, the code formats name three tones by letters of their own: 'F' is the
+// sixteenth tone (shown '*'), 'G' the group tone (shown 'A') and '+' the repeat tone
+// (shown 'E'), so a code copied from any format's paperwork keeps all its tones.
+std::optional<std::uint8_t> FiveToneOf(std::int32_t c) {
+    if (IsDigit(c) || (IsHexLetter(c) && c != 'f' && c != 'F')) return static_cast<std::uint8_t>(NibbleOf(c));
+    switch (c) {
+        case '*': case 'f': case 'F': return 15;
+        case 'g': case 'G': return 10;
+        case '+': return 14;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 bool EditFiveTone(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t> digits, std::uint8_t& length) {
     const std::size_t m = digits.size();
     bool changed = false;
@@ -172,9 +218,7 @@ bool EditFiveTone(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t>
         std::vector<std::uint8_t> typed;
         for (const char c : r.editText) {
             if (typed.size() == m) break;
-            if (c == '*') typed.push_back(15);
-            else if (IsDigit(c) || (IsHexLetter(c) && c != 'f' && c != 'F'))
-                typed.push_back(static_cast<std::uint8_t>(NibbleOf(c)));
+            if (const auto tone = FiveToneOf(static_cast<unsigned char>(c))) typed.push_back(*tone);
         }
         for (std::size_t i = 0; i < m; ++i) {
             const std::uint8_t d = i < typed.size() ? typed[i] : 0;
@@ -188,8 +232,7 @@ bool EditFiveTone(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t>
     std::string text;
     for (std::size_t i = 0; i < length; ++i) text.push_back(DigitChar(digits[i], kFiveToneChars));
     Show(r, std::move(text));
-    DigitKeys(r, result,
-              [](std::int32_t k) { return IsDigit(k) || (IsHexLetter(k) && k != 'f' && k != 'F') || k == '*'; });
+    DigitKeys(r, result, [](std::int32_t k) { return FiveToneOf(k).has_value(); });
     return changed;
 }
 

@@ -75,6 +75,7 @@ struct cmcCellCapsule {
     bool shift = false;                      // the Shift key was held with `key`
     const cmcCellObj* picked = nullptr;      // Pick: the item chosen (its identifier the list kind, its index the value)
     std::int32_t popupCommand = 0;
+    std::int32_t menuSiblings = 0;           // a menu item: the other items of its menu
     std::string editText;
     std::string displayText;                 // out
     std::uint8_t markFlags = 0;              // out: CellMarkFlag

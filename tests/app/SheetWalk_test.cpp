@@ -9,6 +9,7 @@
 #include "app/indMain.h"
 #include "ControllerWorld.h"
 #include "FakeView.h"
+#include "sheets/TextMetrics.h"
 #include "sheets/cuiSheet.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -172,6 +173,79 @@ TEST_F(SheetWalkTest, EveryBoundCellOfEverySheetTakesItsKeysForEveryModelKind) {
         for (const auto& m : dialogs.dialogs.messages) EXPECT_EQ(m.text.substr(0, m.text.find('\n')), portMessage);
         EXPECT_LE(dialogs.dialogs.messages.size(), 3u);
         dialogs.dialogs.messages.clear();
+    }
+}
+
+// A cell's text fits its cell on any image: the columns are sized for the widest value a
+// cell can show, so nothing is cut or runs into a neighbour. The images are adversarial
+// (all 0x00, all 0xFF, 0x80 and random bytes); the sheets are those of the adjustment
+// parameters and the factory settings, whose values are numbers of the image as it stands.
+TEST_F(SheetWalkTest, NumbersFitTheirCellsOnAnyImage) {
+    settings.modelType = 4;
+    indMain controller(settings, events);
+    controller.SetDataDirectory(TRELVIX_BIN_DIR);
+    FakeView view;
+    controller.BuildMainWindow(view);
+    const FixedTextMetrics metrics;
+    std::uint32_t seed = 12345;
+    for (int fill : {0x00, 0xFF, 0x80, -1}) {
+        cmcEeprom& image = controller.CurrentImage();
+        for (std::int32_t a = 0; a < image.Size(); ++a) {
+            seed = seed * 1103515245u + 12345u;
+            image.SetByte(a, static_cast<std::uint8_t>(fill >= 0 ? fill : (seed >> 16) & 0xFF));
+        }
+        for (const std::string link : {"GI_Sheet_Adjust_Param", "[St_Common]GI_Sheet_Maker"}) {
+            controller.OpenSheetRef(link);
+            ASSERT_TRUE(controller.Sheet() && controller.Sheet()->grid) << link;
+            cuiSheet& sheet = *controller.Sheet()->grid;
+            for (std::int32_t row = 0; row < sheet.RowCount(); ++row) {
+                for (std::int32_t col = 0; col < sheet.ColCount(); ++col) {
+                    if (sheet.CellAt(col, row).key.id == kNoCellId) continue;
+                    const CellDrawing d = sheet.Describe(col, row, {0, 0, sheet.ColWidth(col), sheet.RowHeight(row)});
+                    for (const CellDrawing::Line& line : d.lines) {
+                        const std::int32_t width = metrics.MeasureLine(d.font, line.text).width;
+                        EXPECT_TRUE(line.x >= d.left && line.x + width <= d.right)
+                            << link << " fill " << fill << ": " << CellIdName(sheet.CellAt(col, row).key.id) << " \""
+                            << line.text << "\" spans " << line.x << ".." << line.x + width << " of " << d.left << ".."
+                            << d.right;
+                    }
+                }
+            }
+            controller.CloseSheet();
+        }
+    }
+}
+
+// The initial images are what a new file starts from: every cell of every sheet shows a
+// value of its list or range on them, never the text of a value no list item names.
+TEST_F(SheetWalkTest, NoCellShowsAnErrorTextOnTheInitialImages) {
+    for (int kind = 0; kind < 8; ++kind) {
+        SCOPED_TRACE(testing::Message() << "model kind " << kind);
+        settings.modelType = kind;
+        indMain controller(settings, events);
+        controller.SetDataDirectory(TRELVIX_BIN_DIR);
+        FakeView view;
+        controller.BuildMainWindow(view);
+        for (const std::string& link : SheetsOf(controller)) {
+            controller.OpenSheetRef(link);
+            ASSERT_TRUE(controller.Sheet() && controller.Sheet()->grid) << link;
+            cuiSheet& sheet = *controller.Sheet()->grid;
+            const std::int32_t rows = std::min<std::int32_t>(sheet.RowCount(), 40);
+            for (std::int32_t row = 0; row < rows; ++row) {
+                for (std::int32_t col = 0; col < sheet.ColCount(); ++col) {
+                    if (sheet.CellAt(col, row).key.id == kNoCellId) continue;
+                    cmcCellCapsule shown;
+                    shown.cell = const_cast<cmcCellObj*>(&sheet.CellAt(col, row));
+                    shown.mode = CellMode::Draw;
+                    shown.sheet = &sheet;
+                    ProcessCell(controller.Cells(), shown);
+                    EXPECT_NE(shown.displayText, "error")
+                        << link << ": " << CellIdName(shown.cell->key.id) << "[" << shown.cell->key.index << "]";
+                }
+            }
+            controller.CloseSheet();
+            time.clock.advance(100);
+        }
     }
 }
 

@@ -65,6 +65,35 @@ TEST_F(cuiMenuTest, NestsByLevelAndMirrorsTheCellState) {
     EXPECT_EQ(menu.ItemAt({0, 0})->cell.key.id, CellIdOf("CL_Menu_File_New"));
 }
 
+// "No item" stands in for an empty popup: shown (disabled) alone, hidden beside real items.
+class PopupNoItemTest : public MenuFixture {
+protected:
+    PopupNoItemTest()
+        : MenuFixture({
+              "#GI_PMenu_NoItem_BasicCell", "{}", "#GI_PMenu_NoItem_Body",
+              "+No item\t{(%CT_PopupMenu.CL_PMenu_NoItem)}", "#",
+              "#GI_PMenu_T_BasicCell", "{}", "#GI_PMenu_T_Body",
+              "+Help\t{(%CT_PopupMenu.CL_PMenu_Help)}", "+No item\t{(%CT_PopupMenu.CL_PMenu_NoItem)}", "#",
+          }) {}
+};
+
+TEST_F(PopupNoItemTest, NoItemShowsOnlyWhenItIsThePopupsOnlyItem) {
+    struct Case {
+        const char* menu;
+        int item;  // the "No item" line
+        bool hidden;
+    };
+    for (const Case& c : {Case{"GI_PMenu_NoItem", 0, false}, Case{"GI_PMenu_T", 1, true}}) {
+        cuiMenu menu(controller, c.menu, true);
+        menu.UpdateStates();
+        const cuiMenuItem* item = menu.ItemAt({c.item});
+        ASSERT_TRUE(item) << c.menu;
+        ASSERT_EQ(item->cell.key.id, CellIdOf("CL_PMenu_NoItem")) << c.menu;
+        EXPECT_EQ(item->shown.hidden, c.hidden) << c.menu;
+        EXPECT_TRUE(item->shown.disabled) << c.menu;
+    }
+}
+
 TEST_F(cuiMenuTest, RecentFilesBecomeASubmenuThatOpensThem) {
     settings.RecentAddFront("/radios/b.tdf");
     settings.RecentAddFront("/radios/a.tdf");

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include <list>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,38 @@ TEST_F(ChoiceListTest, EnterOpensTheListAtTheCellWithTheValueCurrent) {
     EXPECT_EQ(list->Current(), (SheetPos{0, 2})) << "the item numbered with the value is current";
     ASSERT_EQ(view.shownLists.size(), 1u);
     EXPECT_EQ(view.shownLists[0], (std::pair<cuiSheet*, SheetPos>{list, SheetPos{1, 1}})) << "anchored at the cell";
+}
+
+// An item is drawn for the cell the list was opened for: the draw names that cell, so an
+// item can carry the mark the cell would give its value. The cell's own draws name none.
+TEST_F(ChoiceListTest, TheItemsOfAListAreDrawnForTheCellThatOpenedIt) {
+    std::vector<std::optional<CellKey>> linked;
+    listValues.answer = [&](cmcCellCapsule& r) {
+        if (r.mode == CellMode::Draw)
+            linked.push_back(r.linked && r.linked->cell ? std::optional<CellKey>(r.linked->cell->key) : std::nullopt);
+        return CellResult::None;
+    };
+    sheet->SelectAt(1, 1);
+    sheet->KeyDown(Char(cellkey::kEnter));
+    cuiSheet* list = sheet->ChoiceList();
+    ASSERT_TRUE(list);
+    for (std::int32_t row = 0; row < list->RowCount(); ++row) static_cast<void>(list->Describe(0, row, {0, 0, 50, 20}));
+    ASSERT_EQ(linked.size(), 3u);
+    for (const auto& key : linked) {
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->id, CellIdOf("CL_Mch_FreqR"));
+        EXPECT_EQ(key->index, 1);
+    }
+
+    values.calls.clear();
+    std::optional<const cmcCellCapsule*> ownLink;
+    values.answer = [&](cmcCellCapsule& r) {
+        if (r.mode == CellMode::Draw) ownLink = r.linked;
+        return CellResult::None;
+    };
+    static_cast<void>(sheet->Describe(1, 0, {0, 0, 50, 20}));
+    ASSERT_TRUE(ownLink);
+    EXPECT_EQ(*ownLink, nullptr);
 }
 
 TEST_F(ChoiceListTest, APickReachesTheOriginalCellOnceWithThePickedItem) {

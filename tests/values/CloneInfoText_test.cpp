@@ -35,6 +35,29 @@ TEST_F(CloneInfoTextTest, FieldsComeFromTheirBytes) {
     EXPECT_EQ(cloneinfo::SerialNumber(block), "") << "not all hexadecimal";
 }
 
+// The comments are radio bytes: padding at the end goes, and a byte that is no printable
+// character shows as '?' rather than reaching the display as a control character.
+TEST_F(CloneInfoTextTest, CommentsShowUnprintableBytesAsAPlaceholder) {
+    struct Case {
+        std::array<std::uint8_t, 16> bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{'F', 'L', 'E', 'E', 'T', ' ', '7', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, "FLEET 7"},
+        {{'A', '\n', 'B', '\r', 0x07, 0x1B, 'C', 0x7F, 0x80, 0xC3, 'D', 0, 0, 0, 0, 0}, "A?B???C???D"},
+        {{'X', 0xFF, 'Y', 0, ' ', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "X?Y"},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, ""},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, ""},
+        {{' ', ' ', 'Z', '~', 0x1F, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '!'}, "  Z~?          !"},
+    };
+    for (const Case& c : cases) {
+        std::copy(c.bytes.begin(), c.bytes.end(), block.begin() + 17);
+        std::copy(c.bytes.begin(), c.bytes.end(), block.begin() + 1);
+        EXPECT_EQ(cloneinfo::Comment(block, 1), c.shown);
+        EXPECT_EQ(cloneinfo::Comment(block, 2), c.shown);
+    }
+}
+
 TEST_F(CloneInfoTextTest, ModelNamesKindTypeAndKeypad) {
     block[51] = 0x04 | 0x08;  // handheld with keypad
     block[52] = 0x01 | 0x08;  // BIIS

@@ -6,6 +6,7 @@
 #include "overlay/cmcFCache.h"
 #include "overlay/cmcGTex.h"
 #include "support/CellTest.h"
+#include "support/OverlayFragment.h"
 #include "values/KeyCodes.h"
 #include "values/ProcessCell.h"
 
@@ -132,6 +133,45 @@ TEST_F(DigitalCellsTest, ARowNotInUseShowsNoIdentifierUntilOneIsTyped) {
     EXPECT_EQ(Run("CT_DIG_Tg.CL_Digi_Grp_Id_Dec[5]").displayText, "");
 }
 
+// The highest unit identifier comes from the overlay and bounds both forms of every unit
+// identifier; an overlay text that is no number within 24 bits leaves the field's limit.
+TEST_F(DigitalCellsTest, UnitIdentifiersStopAtTheOverlaysHighest) {
+    constexpr std::int32_t kOwnUnit = 0x1943F;
+    struct Case {
+        const char* highest;  // the overlay's line
+        const char* binding;
+        const char* typed;
+        std::map<std::int32_t, std::uint8_t> written;
+    };
+    const Case cases[] = {
+        {"1000", "CT_DIG_Inv.CL_Digi_Ind_Id_Dec[3]", "1000",
+         {{kUnit3 + 1, 0x00}, {kUnit3 + 2, 0x03}, {kUnit3 + 3, 0xE8}}},
+        {"1000", "CT_DIG_Inv.CL_Digi_Ind_Id_Dec[3]", "1001", {}},
+        {"1000", "CT_DIG_Inv.CL_Digi_Ind_Id_Hex[3]", "3E8",
+         {{kUnit3 + 1, 0x00}, {kUnit3 + 2, 0x03}, {kUnit3 + 3, 0xE8}}},
+        {"1000", "CT_DIG_Inv.CL_Digi_Ind_Id_Hex[3]", "3E9", {}},
+        {"1000", "CT_DIG_Op.CL_Digi_Config_Unit_Dec", "1001", {}},
+        {"1000", "CT_DIG_Op.CL_Digi_Config_Unit_Hex", "FFFFFF", {}},
+        {"1000", "CT_DIG_Op.CL_Digi_Config_Unit_Hex", "0003E8",
+         {{kOwnUnit, 0x00}, {kOwnUnit + 1, 0x03}, {kOwnUnit + 2, 0xE8}}},
+        {"16777215", "CT_DIG_Inv.CL_Digi_Ind_Id_Dec[3]", "16777215",
+         {{kUnit3 + 1, 0xFF}, {kUnit3 + 2, 0xFF}, {kUnit3 + 3, 0xFF}}},
+        {"many", "CT_DIG_Inv.CL_Digi_Ind_Id_Hex[3]", "FFFFFF",
+         {{kUnit3 + 1, 0xFF}, {kUnit3 + 2, 0xFF}, {kUnit3 + 3, 0xFF}}},
+        {"99999999", "CT_DIG_Inv.CL_Digi_Ind_Id_Dec[3]", "16777215",
+         {{kUnit3 + 1, 0xFF}, {kUnit3 + 2, 0xFF}, {kUnit3 + 3, 0xFF}}},
+    };
+    for (const Case& c : cases) {
+        testsupport::ScopedOverlay overlay{{"#GI_AppUnitIdMax", c.highest, "#End_Of_Ovl"}};
+        Bytes(kUnit3, {0x00, 0x12, 0x34, 0x56});
+        Bytes(kOwnUnit, {0x12, 0x34, 0x56});
+        const std::vector<std::uint8_t> before = Image();
+        const cmcCellCapsule r = Run(c.binding, CellMode::SetText, c.typed);
+        EXPECT_EQ(Changes(before, Image()), c.written) << c.highest << " " << c.binding << " " << c.typed;
+        EXPECT_EQ(r.displayText, Run(c.binding).displayText) << c.binding << " " << c.typed << ": shows what it holds";
+    }
+}
+
 TEST_F(DigitalCellsTest, ASelectedNacChannelThatCannotTransmitIsAnError) {
     struct Case {
         std::uint8_t high, low;  // the transmit NAC of channel 2
@@ -179,7 +219,7 @@ TEST_F(DigitalCellsTest, TheOptionsRewriteOnlyTheirOwnBits) {
          "255",
          {{kOptions + 1, 0x00}, {kOptions + 2, 0x00}, {kOptions + 3, 0xFF}}},
         {"CT_DIG_Op.CL_Digi_Config_Emer_Tans", " 30.000", "60", {{kOptions + 4, 60}}},
-        {"CT_DIG_Op.CL_Digi_Config_SS_Wait", "  2.5", "3.1", {{kOptions + 5, 31}}},
+        {"CT_DIG_Op.CL_Digi_Config_SS_Wait", "  2.500", "3.1", {{kOptions + 5, 31}}},
         {"CT_DIG_Op.CL_Digi_Grp_Op_Disp_Mode", "2", "1", {{kOptions + 27, 0x59}}},
         {"CT_DIG_Op.CL_Digi_Grp_Op_Strapped", "Off", nullptr, {{kOptions + 27, 0xDA}}},
     };

@@ -66,21 +66,19 @@ TEST_F(SettingsCellsTest, AStepRewritesOnlyTheFieldsBits) {
         // Two bits in the middle of a byte: Data -> Remote control.
         {"CL_Comm_RS232C_Mode", 0x168FC, {0xD3}, "Data", "Remote control", {0xE3}},
         // Timer in whole seconds.
-        {"CL_Comm_Tot_Timer", 0x1691C, {30}, " 30.0", " 31.0", {31}},
+        {"CL_Comm_Tot_Timer", 0x1691C, {30}, " 30.000", " 31.000", {31}},
         // Timer in tenths.
-        {"CL_KDisp_ScrollTimer", 0x16906, {25}, "  2.5", "  2.6", {26}},
+        {"CL_KDisp_ScrollTimer", 0x16906, {25}, "  2.500", "  2.600", {26}},
         // Big-endian 16-bit setting: 1000 Hz -> 1001 Hz.
         {"CL_Exp_BeepFreq_Low", 0x168DA, {0x03, 0xE8}, "1000", "1001", {0x03, 0xE9}},
-        // Signed 32-bit scaled: -0.450000 MHz plus one 25 kHz step.
-        {"CL_Maker_IfFreq", 0x10, {0xFF, 0xF9, 0x22, 0x30}, " -0.450000", " -0.425000", {0xFF, 0xF9, 0x83, 0xD8}},
         // Factory byte, bit 5 of 0x0B beside the PLL type bits.
         {"CL_Maker_Dtcs_RxPolar", 0x0B, {0x43}, "Normal", "Reverse", {0x63}},
         // MSK timing: a count wraps at 15; a delay in hundredths of a second (scaled, two
         // decimals); timers in tenths and, for dTT, hundredths.
         {"CL_Msk_TimingErr_NR", 0x17D25, {15}, "15", "0", {0}},
         {"CL_Msk_TimingErr_TAC", 0x17D29, {50}, "  0.50", "  0.51", {51}},
-        {"CL_Msk_TimingErr_TOF", 0x17D2A, {25}, "  2.5", "  2.6", {26}},
-        {"CL_Msk_TimingErr_dTT", 0x17D34, {5}, "  0.05", "  0.06", {6}},
+        {"CL_Msk_TimingErr_TOF", 0x17D2A, {25}, "  2.500", "  2.600", {26}},
+        {"CL_Msk_TimingErr_dTT", 0x17D34, {5}, "  0.050", "  0.060", {6}},
         {"CL_Msk_TimingErr_LetCall", 0x17D3A, {255}, "  2.55", "  0.00", {0}},
         // MSK options: one bit among the configuration's others, the sync word's list, the
         // GPS sentence's two low bits, and the 16-bit GPS interval in seconds.
@@ -88,7 +86,7 @@ TEST_F(SettingsCellsTest, AStepRewritesOnlyTheFieldsBits) {
         {"CL_Msk_Cfg_Enc_SyncvWord", 0x17D3C, {0x5E}, "C4D7 (SYNC)", "3B28 (SYNT)", {0x7E}},
         {"CL_Msk_TimingErr_BusyCheck", 0x17D3B, {0x1F}, "Off", "On", {0x9F}},
         {"CL_Msk_Cfg_Gps_Sentence", 0x13FC7, {0xF1}, "GGA", "GLL", {0xF2}},
-        {"CL_Msk_Cfg_Gps_IntervalTimer", 0x13FCB, {0x01, 0x2C}, "300.0", "301.0", {0x01, 0x2D}},
+        {"CL_Msk_Cfg_Gps_IntervalTimer", 0x13FCB, {0x01, 0x2C}, "300.000", "301.000", {0x01, 0x2D}},
         // Key and display options: a lamp colour in the two high bits, the power switch
         // (this fixture is a mobile: three ways) in bits 2-3.
         {"CL_KDisp_LED_LP1", 0x16903, {0x9D}, "Red", "Orange", {0xDD}},
@@ -97,7 +95,7 @@ TEST_F(SettingsCellsTest, AStepRewritesOnlyTheFieldsBits) {
         // Emergency, scrambler and man-down settings: a two-bit list in bits 0-1 of the
         // options byte, a timer, a wrapping count.
         {"CL_Comm_EmerIn", 0x1693F, {0xA5}, "Key", "External", {0xA6}},
-        {"CL_Comm_ManDown_TS2", 0x16949, {30}, " 30.0", " 31.0", {31}},
+        {"CL_Comm_ManDown_TS2", 0x16949, {30}, " 30.000", " 31.000", {31}},
         {"CL_Comm_Scrm_GroupCode", 0x16945, {255}, "255", "0", {0}},
         // The time-out reset is a count 0..15 shown with three zeros, not a timer.
         {"CL_Comm_Tot_Reset", 0x1691E, {15}, " 15.000", "  0.000", {0}},
@@ -124,6 +122,62 @@ TEST_F(SettingsCellsTest, AStepRewritesOnlyTheFieldsBits) {
         for (std::size_t i = 0; i < c.after.size(); ++i)
             expected.SetByte(c.address + static_cast<std::int32_t>(i), c.after[i]);
         EXPECT_TRUE(context.image == expected) << c.id;
+    }
+}
+
+// The texts of the scaled and timer settings: the digits each shows, the factory
+// frequencies read as the field's sign says and typed, never stepped, and timers that
+// count from 0 whether or not they have an off state. Each row starts from an image of
+// 0x5A bytes, so a write beyond the field shows in the comparison of the whole image.
+TEST_F(SettingsCellsTest, ScaledAndTimerSettingsShowTheirDigitsAndKeepTheirRange) {
+    struct Case {
+        const char* id;
+        std::int32_t address;
+        std::vector<std::uint8_t> bytes;  // from `address` on
+        CellMode mode;
+        std::int32_t key;
+        const char* typed;
+        const char* shown;
+        std::vector<std::uint8_t> after;  // the field afterwards
+        CellResult result = CellResult::None;
+    };
+    const Case cases[] = {
+        // An erased reference is the large unsigned number it is, not -1 Hz.
+        {"CL_Maker_Pll_Reference", 0x14, {0xFF, 0xFF, 0xFF, 0xFF}, CellMode::Draw, 0, "", "4294.9672",
+         {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"CL_Maker_Pll_Reference", 0x14, {0x01, 0x7D, 0x78, 0x40}, CellMode::Draw, 0, "", " 25.0000",
+         {0x01, 0x7D, 0x78, 0x40}},
+        {"CL_Maker_Pll_Reference", 0x14, {0xFF, 0xFF, 0xFF, 0xFF}, CellMode::SetText, 0, "12.8", " 12.8000",
+         {0x00, 0xC3, 0x50, 0x00}},
+        // Space opens the editor; neither Space nor Backspace steps 25 kHz.
+        {"CL_Maker_Pll_Reference", 0x14, {0x01, 0x7D, 0x78, 0x40}, CellMode::Action, cellkey::kSpace, "",
+         " 25.0000", {0x01, 0x7D, 0x78, 0x40}, CellResult::StartEdit},
+        {"CL_Maker_IfFreq", 0x10, {0xFF, 0xF9, 0x22, 0x30}, CellMode::Draw, 0, "", " -0.4500",
+         {0xFF, 0xF9, 0x22, 0x30}},
+        {"CL_Maker_IfFreq", 0x10, {0xFF, 0xF9, 0x22, 0x30}, CellMode::Action, cellkey::kBackspace, "", " -0.4500",
+         {0xFF, 0xF9, 0x22, 0x30}},
+        {"CL_Maker_IfFreq", 0x10, {0, 0, 0, 0}, CellMode::SetText, 0, "-10.03", "-10.0250", {0xFF, 0x67, 0x07, 0xD8}},
+        // No-tone times: hundredths shown with three digits.
+        {"CL_2T_NotoneTimer", 0x17A50, {10}, CellMode::Draw, 0, "", "  0.100", {10}},
+        {"CL_UTone_NotoneTimer", 0x16DD5, {30}, CellMode::Draw, 0, "", "  0.300", {30}},
+        // Timers show three decimals, untrimmed, and reach 0 with or without an off state.
+        {"CL_Comm_Tot_Timer", 0x1691C, {0}, CellMode::Draw, 0, "", "  0.000", {0}},
+        {"CL_Comm_Tot_Timer", 0x1691C, {1}, CellMode::Action, cellkey::kBackspace, "", "  0.000", {0}},
+        {"CL_Comm_InactiveTimer", 0x16922, {9}, CellMode::SetText, 0, "0", "  0.000", {0}},
+        {"CL_Exp_RxExo_Delay", 0x16915, {250}, CellMode::Draw, 0, "", " 25.000", {250}},
+        {"CL_Comm_AtResetTimer_A", 0x16920, {0}, CellMode::Action, cellkey::kSpace, "", "  1.000", {1}},
+    };
+    for (const Case& c : cases) {
+        context.image.Fill(0x5A);
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) Set(c.address + static_cast<std::int32_t>(i), c.bytes[i]);
+        cmcEeprom expected = context.image;
+        for (std::size_t i = 0; i < c.after.size(); ++i)
+            expected.SetByte(c.address + static_cast<std::int32_t>(i), c.after[i]);
+
+        const cmcCellCapsule r = Run(c.id, c.mode, c.key, c.typed);
+        EXPECT_EQ(r.displayText, c.shown) << c.id << " " << c.typed;
+        EXPECT_EQ(lastResult, c.result) << c.id;
+        EXPECT_TRUE(context.image == expected) << c.id << " " << c.typed;
     }
 }
 

@@ -284,4 +284,50 @@ TEST_F(SignallingCellsTest, ChoiceItemsCarryTheMarksOfTheCellTheyAreFor) {
     EXPECT_EQ(Run("CT_Null.FlexMark[2]").markFlags & kBoth, 0);
 }
 
+// The cells with marking rules open their lists as marked items, and a marked item picked
+// from the list is stored; the other choice cells keep plain items.
+TEST_F(SignallingCellsTest, ChannelOptionsWithMarksOpenMarkedLists) {
+    struct Lists : CellSheetServices {
+        std::vector<std::pair<std::string, CellId>> opened;
+        void RedrawCells(RedrawFilter, std::int32_t) override {}
+        void OpenEditor(const std::string&, std::int32_t, std::int32_t) override {}
+        bool OpenChoiceList(const std::string& list, CellId kind, std::int32_t) override {
+            opened.emplace_back(list, kind);
+            return true;
+        }
+    } lists;
+    BiisDigitalChannel(5, 6, 1);
+    constexpr CellId kMarked = CellIdOf("FlexMark"), kPlain = CellIdOf("Flex0");
+    struct Case {
+        const char* cell;
+        const char* list;
+        CellId kind;
+    };
+    for (const Case& c : {Case{"CL_Mch_Moni", "GI_Sheet_Sel_Mch_Moni", kMarked},
+                          Case{"CL_Mch_Sel", "GI_Sheet_Sel_Mch_Sel", kMarked},
+                          Case{"CL_Mch_Call", "GI_Sheet_Sel_Mch_Call", kMarked},
+                          Case{"CL_Mch_PTT", "GI_Sheet_Sel_Mch_Ptt", kMarked},
+                          Case{"CL_Mch_CH_Mute", "GI_Sheet_Sel_Mch_ChMute", kMarked},
+                          Case{"CL_Mch_Nar", "GI_Sheet_Sel_Mch_Nar", kPlain}}) {
+        lists.opened.clear();
+        const std::string binding = std::string("CT_Mch.") + c.cell + "[5]";
+        testsupport::CellCall enter;
+        enter.mode = CellMode::Action, enter.key = cellkey::kEnter, enter.sheet = &lists;
+        Evaluate(binding, enter);
+        ASSERT_EQ(lists.opened.size(), 1u) << c.cell;
+        EXPECT_EQ(lists.opened[0], (std::pair<std::string, CellId>{c.list, c.kind})) << c.cell;
+        // The product's list has items of that kind: a step moves to another one.
+        const std::string before = Evaluate(binding).displayText;
+        testsupport::CellCall space;
+        space.mode = CellMode::Action, space.key = cellkey::kSpace;
+        EXPECT_NE(Evaluate(binding, space).displayText, before) << c.cell;
+    }
+    cmcCellObj item;
+    ParseCell(item, "{(%CT_Null.FlexMark[7])}", nullptr, nullptr);
+    testsupport::CellCall pick;
+    pick.mode = CellMode::Pick, pick.picked = &item;
+    Evaluate("CT_Mch.CL_Mch_Moni[5]", pick);
+    EXPECT_EQ(context.records.load(4, 5).get(Fld::Mch_Moni), 7u);
+}
+
 }  // namespace

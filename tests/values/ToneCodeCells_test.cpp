@@ -29,7 +29,7 @@ protected:
         return Evaluate(binding, {.mode = mode, .key = key, .text = std::move(text)});
     }
     // The image as it was, with `bytes` written from `address` on.
-    cmcEeprom With(const cmcEeprom& before, std::int32_t address, std::initializer_list<std::uint8_t> bytes) {
+    cmcEeprom With(const cmcEeprom& before, std::int32_t address, const std::vector<std::uint8_t>& bytes) {
         cmcEeprom expected = before;
         for (std::uint8_t b : bytes) expected.SetByte(address++, b);
         return expected;
@@ -54,12 +54,28 @@ TEST_F(ToneCodeCellsTest, AReceiveCodeShowsAndTakesItsDigitsAndOptions) {
                  {"CT_RX_Code.CL_5TRx_CompareTone[3]", "2"},
                  {"CT_RX_Code.CL_5TRx_CompareDigit[3]", "4"}});
 
-    // Typed digits: letters in either case, '*'; 'F' is no tone digit and is dropped.
+    // Typed tones: digits, letters in either case and '*'; the code formats' own letters
+    // name tones of the sixteen: F the last ('*'), G the group tone ('A'), '+' the repeat
+    // tone ('E'). Other characters are no tones.
+    struct Typed {
+        const char* text;
+        const char* shown;
+        std::vector<std::uint8_t> stored;  // count, then one tone per byte
+    };
+    for (const Typed& t : {Typed{"9aF*", "9A**", {4, 9, 10, 15, 15, 0, 0, 0, 0}},
+                           Typed{"1g2G+e", "1A2AEE", {6, 1, 10, 2, 10, 14, 14, 0, 0}},
+                           Typed{"7 x-#", "7", {1, 7, 0, 0, 0, 0, 0, 0, 0}}}) {
+        const cmcEeprom before = context.image;
+        const cmcCellCapsule r = Run("CT_RX_Code.CL_5TRx_RxCode[3]", CellMode::SetText, t.text);
+        EXPECT_EQ(r.displayText, t.shown) << t.text;
+        EXPECT_NE(r.changeFlags & kChangeRecord, 0u) << t.text;
+        EXPECT_TRUE(context.image == With(before, d, t.stored)) << t.text;
+    }
+    for (const std::int32_t key : {'g', 'F', '+'}) {
+        Run("CT_RX_Code.CL_5TRx_RxCode[3]", CellMode::Action, {}, key);
+        EXPECT_EQ(lastResult, CellResult::StartEdit) << static_cast<char>(key) << " starts typing a code";
+    }
     cmcEeprom before = context.image;
-    cmcCellCapsule r = Run("CT_RX_Code.CL_5TRx_RxCode[3]", CellMode::SetText, "9aF*");
-    EXPECT_EQ(r.displayText, "9A*");
-    EXPECT_NE(r.changeFlags & kChangeRecord, 0u);
-    EXPECT_TRUE(context.image == With(before, d, {3, 9, 10, 15, 0, 0, 0, 0, 0}));
 
     // An erased record (all ones) holds no code, rather than eight digits nobody typed.
     Bytes(kRxCode + 33 * 8, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
@@ -133,9 +149,9 @@ TEST_F(ToneCodeCellsTest, CommonSettingsStepInTheirOwnBits) {
         std::uint8_t after;
     };
     for (const Case& c : {
-             Case{"CL_5TRx_LinkATimer", 0x178B5, 25, "  2.5", "  2.6", 26},       // timer, tenths
+             Case{"CL_5TRx_LinkATimer", 0x178B5, 25, "  2.500", "  2.600", 26},       // timer, tenths
              Case{"CL_5TRx_BeepRepeatTimer", 0x178B8, 60, " 60.000", "  0.000", 0},   // scaled 0..60, wraps
-             Case{"CL_2T_NotoneTimer", 0x17A50, 10, "  0.10", "  0.12", 12},      // scaled, step 2
+             Case{"CL_2T_NotoneTimer", 0x17A50, 10, "  0.100", "  0.120", 12},      // scaled, step 2
              Case{"CL_5TTx_DispDigit2", 0x178C1, 0x5E, "E", "*", 0x5F},           // low nibble choice
              Case{"CL_5TTx_PTTCallIna", 0x178C0, 0x80, "Off", "On", 0xC0},        // one bit
              Case{"CL_UTone_TonePeriod", 0x16DD4, 255, "  0.255", "  0.000", 0},  // scaled, ms

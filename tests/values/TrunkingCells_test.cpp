@@ -223,11 +223,11 @@ TEST_F(TrunkingCellsTest, ScanSettingsShowAndEditOnlyTheirOwnBits) {
     };
     const Case cases[] = {
         {"CL_ScanComm_StopTimer", "Off", CellMode::SetText, 0, "12", 0x16917, 12},
-        {"CL_ScanComm_StopTimerB", "  7.0", CellMode::SetText, 0, "off", 0x16918, 0},
-        {"CL_ScanComm_ResumeTimer", "  2.5", CellMode::SetText, 0, "1.2", 0x16919, 12},
-        {"CL_ScanComm_TalkBackTimer", " 10.0", CellMode::SetText, 0, "20", 0x1691A, 20},
-        {"CL_ScanComm_ScanTimer_Fast", "  0.05", CellMode::SetText, 0, "0.1", 0x1690A, 10},
-        {"CL_ScanComm_ScanTimer_Slow", "  0.5", CellMode::SetText, 0, "1", 0x1690B, 100},
+        {"CL_ScanComm_StopTimerB", "  7.000", CellMode::SetText, 0, "off", 0x16918, 0},
+        {"CL_ScanComm_ResumeTimer", "  2.500", CellMode::SetText, 0, "1.2", 0x16919, 12},
+        {"CL_ScanComm_TalkBackTimer", " 10.000", CellMode::SetText, 0, "20", 0x1691A, 20},
+        {"CL_ScanComm_ScanTimer_Fast", "  0.050", CellMode::SetText, 0, "0.1", 0x1690A, 10},
+        {"CL_ScanComm_ScanTimer_Slow", "  0.500", CellMode::SetText, 0, "1", 0x1690B, 100},
         {"CL_ScanComm_PwrOnScan", "On", CellMode::Action, cellkey::kSpace, "", 0x16908, 0x25},
         {"CL_ScanComm_AutoChCall_PmrOnly", "Off", CellMode::Action, cellkey::kSpace, "", 0x16908, 0xE5},
         {"CL_ScanComm_BacklitatStopScan", "On", CellMode::Action, cellkey::kSpace, "", 0x16908, 0x85},
