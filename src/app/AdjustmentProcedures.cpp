@@ -274,10 +274,9 @@ bool AdjustmentProcedures::ChannelStep() {
     };
     while (channel <= kLastAdjustmentChannel && !used(channel)) ++channel;
     if (channel > kLastAdjustmentChannel) channel = 1;
-    if (!link_.SendValue(kChannelItem, static_cast<std::uint8_t>(channel), nullptr, false)) return false;
+    if (!link_.SendValue(kChannelItem, static_cast<std::uint8_t>(channel), &state_.channelSent, false)) return false;
     state_.channelSelectionPending = false;
     state_.channel = channel;
-    state_.channelSent = channel;
     return true;
 }
 

@@ -404,8 +404,9 @@ CellResult ChannelNumber(CellContext& c, cmcCellCapsule& r, std::int32_t) {
         // The editor showed the number typed; show the channel that was chosen.
         r.displayText = std::to_string(s.channel);
     }
-    if (s.channel != s.channelSent && c.SendLiveValue(kChannelItem, Byte(s.channel), nullptr, false))
-        s.channelSent = s.channel;
+    if (s.channel != s.channelSent) {
+        static_cast<void>(c.SendLiveValue(kChannelItem, Byte(s.channel), &s.channelSent, false));
+    }
     return result;
 }
 
@@ -448,8 +449,9 @@ CellResult RssiStep(CellContext& c, cmcCellCapsule& r, std::int32_t) {
         s.rssiStep = value;
         r.changeFlags |= kChangeImage;
     }
-    if (s.rssiStep != s.rssiStepSent && c.SendLiveValue(kRssiStepItem, Byte(s.rssiStep), nullptr, false))
-        s.rssiStepSent = s.rssiStep;
+    if (s.rssiStep != s.rssiStepSent) {
+        static_cast<void>(c.SendLiveValue(kRssiStepItem, Byte(s.rssiStep), &s.rssiStepSent, false));
+    }
     return result;
 }
 

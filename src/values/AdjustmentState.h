@@ -31,10 +31,12 @@ struct AdjustmentState {
     static constexpr int kStepConfirmed = 5;
 
     int channel = 1;                 // the adjustment channel, 1..40
-    int channelSent = 0;             // the one last sent to the radio (0: none yet)
+    // The channel and RSSI step the radio holds (0: none yet): recorded when a send of them
+    // has completed, so that a failed one is sent again.
+    std::uint8_t channelSent = 0;
     bool channelSelectionPending = false;
     int rssiStep = 1;                // 1..14
-    int rssiStepSent = 0;
+    std::uint8_t rssiStepSent = 0;
     int procedure = kIdle;
     int step = 0;
     std::array<std::uint8_t, kLastCalibration + 1> catchValues{};  // by procedure number

@@ -343,6 +343,20 @@ TEST_F(AdjustmentCellsTest, TheRssiStepIsSentWhenItDiffersFromTheOneSent) {
     EXPECT_EQ(c.sent, (std::vector<Sent>{{32, 1, false}, {32, 2, false}}));
 }
 
+TEST_F(AdjustmentCellsTest, AChannelOrRssiStepWhoseSendFailedIsSentAgain) {
+    for (const char* cell : {"CL_Adjust_ChNo", "CL_Adjust_Rssi"}) {
+        SCOPED_TRACE(cell);
+        c.sent.clear();
+        c.failing = true;
+        Draw(cell);
+        c.failing = false;
+        Draw(cell);
+        Draw(cell);
+        ASSERT_EQ(c.sent.size(), 2u) << "the failed send, then once more";
+        EXPECT_EQ(c.sent[0], c.sent[1]);
+    }
+}
+
 TEST_F(AdjustmentCellsTest, TheVoltageBarsUseWholeHundredths) {
     const std::pair<std::uint8_t, const char*> cases[] = {{0, "0.00V"}, {1, "0.01V"}, {51, "1.00V"},
                                                           {128, "2.50V"}, {255, "5.00V"}};
