@@ -105,6 +105,16 @@ bool AdjustmentProcedures::Running() const {
 }
 
 void AdjustmentProcedures::Abort() {
+    // Whatever the sweep or search left in the image goes back to where it started; the
+    // radio gets the same value on the next step the link allows.
+    if (touched_) {
+        for (const Restore& r : startValues_) {
+            current_.SetByte(r.target.address, r.value);
+            restores_.push_back(r);
+        }
+    }
+    startValues_.clear();
+    touched_ = false;
     startPending_.reset();
     sweepState_ = kSweepIdle;
     chained_ = false;
@@ -116,9 +126,23 @@ void AdjustmentProcedures::Abort() {
     }
 }
 
-void AdjustmentProcedures::Mirror(std::int32_t address, std::uint8_t value) {
-    current_.SetByte(address, value);
-    radio_.SetByte(address, value);
+void AdjustmentProcedures::Drop() {
+    startPending_.reset();
+    restores_.clear();
+    startValues_.clear();
+    touched_ = false;
+    sweepState_ = kSweepIdle;
+    chained_ = false;
+    runPending_ = false;
+    position_ = lastSent_ = kSweepEnd + 1;
+    catchState_ = kCatchIdle;
+    phase_ = CatchPhase::Send;
+    firstPoints_ = {};
+    calibrationMHz_ = 0;
+    if (AdjustmentState::IsCalibration(state_.procedure)) {
+        state_.procedure = AdjustmentState::kIdle;
+        state_.step = 0;
+    }
 }
 
 bool AdjustmentProcedures::SendTo(const LiveTarget& target, std::uint8_t value) {
@@ -127,10 +151,17 @@ bool AdjustmentProcedures::SendTo(const LiveTarget& target, std::uint8_t value) 
         sent = link_.SendValue(target.item, value, radio_.Data() + target.address, false);
     } else {
         ListBuilder list(*this);
-        sent = link_.SendList(list.Set(target, value).Done());
+        const LiveConfirm confirm[] = {Confirm(target.address, value)};
+        sent = link_.SendList(list.Set(target, value).Done(), confirm);
     }
-    if (sent) Mirror(target.address, value);
+    if (sent) current_.SetByte(target.address, value);
     return sent;
+}
+
+bool AdjustmentProcedures::SendRestore() {
+    if (restores_.empty()) return false;
+    if (SendTo(restores_.front().target, restores_.front().value)) restores_.erase(restores_.begin());
+    return true;
 }
 
 // ---------------------------------------------------------------- starting
@@ -145,6 +176,8 @@ void AdjustmentProcedures::Start(Procedure p) {
     if (index < kFirstCatchProcedure) {
         const auto& s = kSweeps[index];
         chained_ = s.next != kNoSweep;
+        startValues_.push_back({kSweepTargets[s.first], current_.GetByte(kSweepTargets[s.first].address)});
+        if (chained_) startValues_.push_back({kSweepTargets[s.next], current_.GetByte(kSweepTargets[s.next].address)});
         BeginSweep(s.first);
     } else {
         const int c = index - kFirstCatchProcedure;
@@ -156,6 +189,7 @@ void AdjustmentProcedures::Start(Procedure p) {
         lower_ = 0;
         upper_ = 255;
         startValue_ = current_.GetByte(kCatches[c].target.address);
+        startValues_.push_back({kCatches[c].target, startValue_});
     }
     startPending_ = p;
     Step();
@@ -168,12 +202,19 @@ void AdjustmentProcedures::BeginSweep(int sweep) {
     runPending_ = false;
 }
 
-void AdjustmentProcedures::StartCalibration(int procedureNumber) {
-    if (!AdjustmentState::IsCalibration(procedureNumber)) return;
+bool AdjustmentProcedures::FirstPointConfirmed(int procedureNumber) const {
+    const int number = procedureNumber - AdjustmentState::kFirstCalibration;
+    return number % 3 == 0 || firstPoints_[static_cast<std::size_t>(number / 3)].confirmed;
+}
+
+bool AdjustmentProcedures::StartCalibration(int procedureNumber) {
+    if (!AdjustmentState::IsCalibration(procedureNumber)) return false;
+    if (!FirstPointConfirmed(procedureNumber)) return false;
     Abort();
     state_.procedure = procedureNumber;
     state_.step = AdjustmentState::kStepStart;
     Step();
+    return true;
 }
 
 void AdjustmentProcedures::ConfirmCalibration() {
@@ -188,6 +229,7 @@ void AdjustmentProcedures::Step() {
     // One request per call: the pending channel selection first, then the start request
     // of a procedure just started, then the procedure's own step.
     if (link_.Busy()) return;
+    if (SendRestore()) return;
     if (ChannelStep()) return;
     if (startPending_) {
         const int index = static_cast<int>(*startPending_);
@@ -205,7 +247,10 @@ void AdjustmentProcedures::Step() {
             sent = SendTo(kCatches[catchState_].target, 0);
             lastSent_ = 0;
         }
-        if (sent) startPending_.reset();
+        if (sent) {
+            startPending_.reset();
+            touched_ = true;
+        }
         return;
     }
     if (sweepState_ != kSweepIdle) {
@@ -229,10 +274,9 @@ bool AdjustmentProcedures::ChannelStep() {
     };
     while (channel <= kLastAdjustmentChannel && !used(channel)) ++channel;
     if (channel > kLastAdjustmentChannel) channel = 1;
-    if (!link_.SendValue(kChannelItem, static_cast<std::uint8_t>(channel), nullptr, false)) return false;
+    if (!link_.SendValue(kChannelItem, static_cast<std::uint8_t>(channel), &state_.channelSent, false)) return false;
     state_.channelSelectionPending = false;
     state_.channel = channel;
-    state_.channelSent = channel;
     return true;
 }
 
@@ -265,11 +309,13 @@ bool AdjustmentProcedures::StartRun() {
         list.Set(t, static_cast<std::uint8_t>(std::min(position_ + k * s, 255)), &echo_);
         list.Add(kReadItem, kDetector, &readings_[static_cast<std::size_t>(k)]);
     }
-    if (!link_.SendList(list.Done())) return false;
+    // The radio is left at the run's last setting.
+    const LiveConfirm confirm[] = {Confirm(t.address, static_cast<std::uint8_t>(std::min(position_ + 3 * s, 255)))};
+    if (!link_.SendList(list.Done(), confirm)) return false;
     runStart_ = position_;
     runPending_ = true;
     position_ += 4 * s;
-    Mirror(t.address, static_cast<std::uint8_t>(runStart_));
+    current_.SetByte(t.address, static_cast<std::uint8_t>(runStart_));
     return true;
 }
 
@@ -293,6 +339,8 @@ void AdjustmentProcedures::FinishSweep() {
     const auto value = static_cast<std::uint8_t>((firstPeak_ + lastPeak_) / 2);
     if (!SendTo(kSweepTargets[sweepState_], value)) return;
     // A chain goes on with its second filter; the whole chain ends after it.
+    // The value found is final: an abort from here on gives back only what is still swept.
+    std::erase_if(startValues_, [&](const Restore& r) { return r.target.address == kSweepTargets[sweepState_].address; });
     for (const auto& s : kSweeps) {
         if (chained_ && s.first == sweepState_ && s.next != kNoSweep) {
             BeginSweep(s.next);
@@ -302,6 +350,7 @@ void AdjustmentProcedures::FinishSweep() {
     chained_ = false;
     sweepState_ = kSweepIdle;
     position_ = kSweepEnd + 1;
+    touched_ = false;
 }
 
 // ---------------------------------------------------------------- halving search
@@ -379,6 +428,8 @@ void AdjustmentProcedures::CatchRead(std::uint8_t r) {
 }
 
 void AdjustmentProcedures::EndCatch() {
+    startValues_.clear();
+    touched_ = false;
     catchState_ = kCatchIdle;
     phase_ = CatchPhase::Send;
     lastSent_ = kSweepEnd + 1;
@@ -397,11 +448,14 @@ void AdjustmentProcedures::CalibrationStep() {
     switch (state_.step) {
         case AdjustmentState::kStepStart: {
             if (role == 0) {
-                // Point 1 is taken without slope correction: both slope bytes go to 0.
+                // Point 1 is taken without slope correction: both slope bytes go to 0. The
+                // point it replaces no longer fits those slopes.
                 ListBuilder list(*this);
                 for (std::int32_t slope : group.slopes) list.Set({kByteWrite, slope}, 0);
-                if (!link_.SendList(list.Done())) return;
-                for (std::int32_t slope : group.slopes) Mirror(slope, 0);
+                const LiveConfirm confirm[] = {Confirm(group.slopes[0], 0), Confirm(group.slopes[1], 0)};
+                if (!link_.SendList(list.Done(), confirm)) return;
+                for (std::int32_t slope : group.slopes) current_.SetByte(slope, 0);
+                first = FirstPoint{};
             }
             calibrationMHz_ = AdjustmentMHz();
             wanted = value;
@@ -415,16 +469,21 @@ void AdjustmentProcedures::CalibrationStep() {
         case AdjustmentState::kStepConfirmed: {
             if (role == 0) {
                 if (!SendTo(group.value, value)) return;
-                first = FirstPoint{value, calibrationMHz_};
+                first = FirstPoint{value, calibrationMHz_, true};
+            } else if (!first.confirmed) {
+                // Started before point 1 was taken: there is no first value to go back to.
+                // (Refused at the start; kept here so no state can send a made-up value.)
             } else {
                 const int df = first.mhz - calibrationMHz_;
                 const int slope = df > 0 ? std::clamp((first.value - value) * 256 / df, -128, 127) : 0;
                 const std::int32_t slopeAddress = group.slopes[role - 1];
                 ListBuilder list(*this);
                 list.Set({kByteWrite, slopeAddress}, static_cast<std::uint8_t>(slope)).Set(group.value, first.value);
-                if (!link_.SendList(list.Done())) return;
-                Mirror(slopeAddress, static_cast<std::uint8_t>(slope));
-                Mirror(group.value.address, first.value);
+                const LiveConfirm confirm[] = {Confirm(slopeAddress, static_cast<std::uint8_t>(slope)),
+                                               Confirm(group.value.address, first.value)};
+                if (!link_.SendList(list.Done(), confirm)) return;
+                current_.SetByte(slopeAddress, static_cast<std::uint8_t>(slope));
+                current_.SetByte(group.value.address, first.value);
             }
             state_.procedure = AdjustmentState::kIdle;
             state_.step = 0;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 // What the procedures need of the radio link.
 class LiveLink {
@@ -26,11 +27,12 @@ public:
     // then, because the request in flight still reads their buffers.
     virtual bool Busy() const = 0;
     // One item. With `awaitReply` the radio's answer is stored at `target` when the request
-    // completes; without, the value is stored there at once. False: not sent (link busy).
+    // completes; without, the value is stored there once it has completed (a failed request
+    // leaves it). False: not sent (link busy).
     virtual bool SendValue(std::uint8_t item, std::uint8_t value, std::uint8_t* target, bool awaitReply) = 0;
     // A list ended by item code 0xFF. Its value and reply pointers must stay valid until the
-    // request completes. False: not sent.
-    virtual bool SendList(std::span<const LiveItem> items) = 0;
+    // request completes; the `confirm` bytes take their values when it has. False: not sent.
+    virtual bool SendList(std::span<const LiveItem> items, std::span<const LiveConfirm> confirm) = 0;
 };
 
 // How a value reaches the radio: by its own item code, or as a byte write (item 0x40
@@ -61,11 +63,19 @@ public:
     // Replaces whatever runs with the procedure and sends its start request.
     void Start(Procedure p);
     // A two-point calibration (procedure numbers 2..13): started by the cell that sets the
-    // state, confirmed by its second Enter. Both step at once.
-    void StartCalibration(int procedureNumber);
+    // state, confirmed by its second Enter. Both step at once. A point 2 is refused (false)
+    // until its group's point 1 has been confirmed: its slope needs that point.
+    bool StartCalibration(int procedureNumber);
     void ConfirmCalibration();
-    // Ends whatever runs (a request failed: the user has seen its message).
+    // Ends whatever runs (a request failed, or the user started another procedure). A sweep
+    // or search gives its value back: the image and, once the link is free, the radio get
+    // the value it started from, not wherever it stood.
     void Abort();
+    // Forgets everything, sending and restoring nothing: the image the procedures worked on
+    // has been replaced, and nothing of it may reach the new one or the radio.
+    void Drop();
+    // Starting values of an aborted procedure not yet given back to the radio.
+    bool RestorePending() const { return !restores_.empty(); }
     // One step of the pending channel selection or the running procedure.
     void Step();
 
@@ -91,10 +101,12 @@ private:
     void CatchRead(std::uint8_t reading);
     void EndCatch();
 
-    // Sends a value to its target and mirrors it into both images; false when not sent.
+    // Sends a value to its target: the current image takes it at once, the radio image when
+    // the request has completed. False when not sent.
     bool SendTo(const LiveTarget& target, std::uint8_t value);
-    bool SendListBuilt(const ListBuilder& list);
-    void Mirror(std::int32_t address, std::uint8_t value);
+    bool SendRestore();
+    LiveConfirm Confirm(std::int32_t address, std::uint8_t value) { return {radio_.Data() + address, value}; }
+    bool FirstPointConfirmed(int procedureNumber) const;
 
     LiveLink& link_;
     cmcEeprom& current_;
@@ -103,6 +115,16 @@ private:
 
     // The start request of the procedure just started, not yet sent.
     std::optional<Procedure> startPending_;
+    // Values an aborted procedure gives back, sent before anything else.
+    struct Restore {
+        LiveTarget target;
+        std::uint8_t value;
+    };
+    std::vector<Restore> restores_;
+    // Whether the running sweep or search has sent anything; its starting values (a chain
+    // has two bytes: the one swept and the one it presets).
+    bool touched_ = false;
+    std::vector<Restore> startValues_;
 
     // Peak sweep.
     int sweepState_ = kSweepIdle;
@@ -131,6 +153,7 @@ private:
     struct FirstPoint {
         std::uint8_t value = 0;
         int mhz = 0;
+        bool confirmed = false;
     };
     std::array<FirstPoint, 4> firstPoints_{};
     int calibrationMHz_ = 0;

@@ -28,7 +28,7 @@ public:
     const AdReadings& Readings() const override { return readings_; }
     bool LinkBusy() const override { return true; }
     bool SendLiveValue(std::uint8_t, std::uint8_t, std::uint8_t*, bool) override { return false; }
-    bool SendLiveList(std::span<const LiveItem>) override { return false; }
+    bool SendLiveList(std::span<const LiveItem>, std::span<const LiveConfirm>) override { return false; }
 
 private:
     cmcEeprom& image_;

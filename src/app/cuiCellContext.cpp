@@ -85,4 +85,6 @@ bool cuiCellContext::SendLiveValue(std::uint8_t item, std::uint8_t value, std::u
     return controller_.SendLiveValue(item, value, target, awaitReply);
 }
 
-bool cuiCellContext::SendLiveList(std::span<const LiveItem> items) { return controller_.SendLiveList(items); }
+bool cuiCellContext::SendLiveList(std::span<const LiveItem> items, std::span<const LiveConfirm> confirm) {
+    return controller_.SendLiveList(items, confirm);
+}

@@ -26,7 +26,7 @@ public:
     const AdReadings& Readings() const override;
     bool LinkBusy() const override;
     bool SendLiveValue(std::uint8_t item, std::uint8_t value, std::uint8_t* target, bool awaitReply) override;
-    bool SendLiveList(std::span<const LiveItem> items) override;
+    bool SendLiveList(std::span<const LiveItem> items, std::span<const LiveConfirm> confirm) override;
 
 private:
     cuiMain& controller_;

@@ -174,8 +174,9 @@ public:
     bool LiveHeld() const { return liveHeld_; }
     void ReleaseLiveHold() { liveHeld_ = false; }
     // Sends a list of items ended by code 0xFF, under the same conditions. The entries'
-    // values and reply targets must live until the list has been sent.
-    bool SendLiveList(std::span<const LiveItem> items);
+    // values and reply targets must live until the list has been sent; the `confirm`
+    // bytes take their values when it has completed, and keep theirs when it failed.
+    bool SendLiveList(std::span<const LiveItem> items, std::span<const LiveConfirm> confirm = {});
     // The measured-values window: opened (or brought to the front) and filled from the
     // radio; Update fills it again; Close is refused while a transfer runs.
     static constexpr const char* kMeasuredValuesSheet = "GI_Sheet_Win_AD";
@@ -202,6 +203,9 @@ public:
     bool LinkBusy() const { return clone_.Busy() || (view_ && !view_->isEnabled()); }
     // Told how each live request ended, before the redraw that follows it.
     virtual void LiveRequestEnded(bool /*ok*/) {}
+    // The current image was replaced (New, Open, Clone Read, Change Model): what ran or
+    // waited to be sent belonged to the old image. The model controller drops its own.
+    virtual void DropLiveState() {}
     // Model kinds are the model controller's; the framework has one.
     virtual int ModelKind() const { return 0; }
     virtual void ChangeModel(int /*kind*/, bool /*ask*/) {}
@@ -232,6 +236,14 @@ protected:
     platform::DlgAnswer Ask(const std::string& text, platform::DlgIcon icon, platform::DlgButtons buttons);
     void Tell(const std::string& text, platform::DlgIcon icon);
     DocumentRules& Rules() { return *rules_; }
+    // Every replacement of the current image (New, Open, Clone Read, Change Model) goes
+    // through here: the live state of the old image is dropped before the new image takes
+    // its place, so that no message on the way (the tree's, the model change's) can step
+    // a procedure or confirm a send into the new one.
+    void ReplaceCurrentImage(const cmcEeprom& image);
+    // The end of every replacement: the sheet reopens on the new image, and the tree's
+    // names, marks and bank icons follow it at once.
+    void ShowReplacedImage();
 
     std::int32_t modelCode_ = 0;
     std::int32_t extraCode_ = 0;
@@ -263,6 +275,7 @@ private:
     std::string currentFileName_;
     bool modified_ = false;
     bool liveHeld_ = false;
+    std::vector<LiveConfirm> liveConfirms_;  // of the live request in flight
     bool inactive_ = false;
     StatusModel status_;
     std::unique_ptr<cuiMenu> menu_;

@@ -80,14 +80,13 @@ void cuiMain::CloneRead() {
 void cuiMain::AfterCloneRead(CloneOutcome& outcome) {
     // The radio's image becomes the current and the radio image; the working area is
     // unpacked from it and the model kind follows what the image says it is.
+    ReplaceCurrentImage(outcome.image);
     radio_.Assign(outcome.image);
-    current_.Assign(outcome.image);
     const int kind = rules_->RebuildWorkingArea(current_);
     AfterImageLoaded(current_, kind < 0 ? ModelKind() : kind);
     SetCurrentFileName("");
     CheckModified();
-    CloseSheet();  // the tick reopens the sheet with the radio's values
-    RefreshBankLabels();
+    ShowReplacedImage();
 }
 
 void cuiMain::CloneWrite() {
@@ -206,6 +205,12 @@ void cuiMain::ComPortDialog() {
 void cuiMain::EndLive(const CloneOutcome& outcome) {
     if (view_) view_->setEnabled(true);
     liveHeld_ = !outcome.ok();
+    // Only what reached the radio is recorded as held by it; a failed request leaves the
+    // old bytes, so the value still differs and goes out again.
+    if (outcome.ok()) {
+        for (const LiveConfirm& c : liveConfirms_) *c.target = c.value;
+    }
+    liveConfirms_.clear();
     LiveRequestEnded(outcome.ok());
     if (!outcome.message.empty()) Tell(outcome.message, DlgIcon::Error);
     events_.Send(EvMsg::RedrawBound);
@@ -215,20 +220,25 @@ bool cuiMain::SendLiveValue(std::uint8_t itemCode, std::uint8_t value, std::uint
     if (liveHeld_ || clone_.Busy() || (view_ && !view_->isEnabled())) return false;
     if (!clone_.UsePort(settings_.comPort)) return false;
     if (view_) view_->setEnabled(false);
+    liveConfirms_.clear();
+    // Without a reply the value is what the radio holds once the request has completed.
+    if (!awaitReply && target) liveConfirms_.push_back({target, value});
     const bool sent = clone_.SendItem(itemCode, value, awaitReply ? target : nullptr, AdjustmentProcedureRunning(),
                                       [this](CloneOutcome& outcome) { EndLive(outcome); });
     if (!sent) {
+        liveConfirms_.clear();
         if (view_) view_->setEnabled(true);
         return false;
     }
-    // Without a reply the value is what the radio now holds.
-    if (!awaitReply && target) *target = value;
     return true;
 }
 
-bool cuiMain::SendLiveList(std::span<const LiveItem> items) {
+bool cuiMain::SendLiveList(std::span<const LiveItem> items, std::span<const LiveConfirm> confirm) {
     if (liveHeld_) return false;
-    return StartLiveList(items, [this](CloneOutcome& outcome) { EndLive(outcome); });
+    liveConfirms_.assign(confirm.begin(), confirm.end());
+    if (StartLiveList(items, [this](CloneOutcome& outcome) { EndLive(outcome); })) return true;
+    liveConfirms_.clear();
+    return false;
 }
 
 bool cuiMain::StartLiveList(std::span<const LiveItem> items, CloneSession::Done done) {

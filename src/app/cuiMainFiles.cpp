@@ -87,6 +87,21 @@ std::string cuiMain::BankLabel(int bank) {
     return std::to_string(bank + 1) + ": " + name;
 }
 
+void cuiMain::ReplaceCurrentImage(const cmcEeprom& image) {
+    // A request still in flight must not write the old image's value into the new one.
+    liveConfirms_.clear();
+    DropLiveState();
+    current_.Assign(image);
+}
+
+void cuiMain::ShowReplacedImage() {
+    CloseSheet();  // the tick reopens the tree's sheet on the new image
+    RefreshBankLabels();
+    int errors = 0, warnings = 0;
+    RunWarningCheck(errors, warnings);
+    events_.Post(EvMsg::WarningCheckDone);
+}
+
 void cuiMain::RefreshBankLabels() {
     if (current_.Size() < kMapSize) return;
     for (int b = 0; b < RecordAccessor::kBanks; ++b) events_.PostText(EvMsg::BankName, 0, b, BankLabel(b));
@@ -94,13 +109,12 @@ void cuiMain::RefreshBankLabels() {
 
 FileCommand cuiMain::New() {
     if (SavePrompt() == DlgAnswer::Cancel) return FileCommand::Cancelled;
-    current_.Assign(initial_);
+    ReplaceCurrentImage(initial_);
     radio_.Assign(initial_);
     static_cast<void>(rules_->BuildParameterTable(current_, false));
     MarkSaved();
     SetCurrentFileName("");
-    CloseSheet();  // the tick reopens the tree's sheet
-    RefreshBankLabels();
+    ShowReplacedImage();
     return FileCommand::Done;
 }
 
@@ -171,15 +185,14 @@ FileCommand cuiMain::OpenFile(const std::string& path) {
         cmcIcfFile::ShowMessage(loaded.code);
         return FileCommand::Failed;
     }
-    current_.Assign(loaded.image);
+    ReplaceCurrentImage(loaded.image);
     AfterImageLoaded(current_, loaded.modelKind);
     workingDirectory_ = fs::path(path).parent_path().string();
     settings_.currentDirectory = workingDirectory_;
     settings_.RecentAddFront(path);
     SetCurrentFileName(path);
     MarkSaved();
-    CloseSheet();
-    RefreshBankLabels();
+    ShowReplacedImage();
     if (menu_) ShowMenus();
     return FileCommand::Done;
 }

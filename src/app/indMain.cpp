@@ -98,13 +98,20 @@ void indMain::ChangeModel(int kind, bool ask) {
     Settings().modelType = kind;
     LoadInitialImage(kind);
     if (ask) {
-        CurrentImage().Assign(InitialImage());
+        ReplaceCurrentImage(InitialImage());
         static_cast<void>(Rules().BuildParameterTable(CurrentImage(), false));
         MarkSaved();
         SetCurrentFileName("");
-        RefreshBankLabels();
     }
     BuildTree();
+    // Without asking, the image that names the kind is being loaded, and its command
+    // ends the replacement itself.
+    if (ask) ShowReplacedImage();
+}
+
+void indMain::DropLiveState() {
+    procedures_.Drop();
+    adjust_.ImageReplaced();
 }
 
 void indMain::OnModelEvent(cmcEvMessage& m) {
@@ -127,6 +134,13 @@ void indMain::LiveRequestEnded(bool ok) {
 void indMain::StartProcedure(AdjustmentProcedures::Procedure p) {
     ReleaseLiveHold();
     if (LinkFree()) procedures_.Start(p);
+}
+
+void indMain::StartCalibration(int procedureNumber) {
+    ReleaseLiveHold();
+    if (AdjustmentState::IsCalibration(procedureNumber) && !procedures_.StartCalibration(procedureNumber)) {
+        Tell(GTex().GetBlock("GI_AppMess_Calibration_Point1First"), platform::DlgIcon::Error);
+    }
 }
 
 void indMain::OpenAdWindow() {

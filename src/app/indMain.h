@@ -30,6 +30,7 @@ public:
     std::span<const std::uint8_t> ReadBackParameters() const override { return kReadBackParameters; }
     std::uint8_t MeasuredValue(int parameter) const override { return readings_.Of(parameter); }
     void ChangeModel(int kind, bool ask) override;
+    void DropLiveState() override;
 
     // --- Live adjustment ---------------------------------------------------------------
     // The measured-values window (message 40): brought to the front when it is open, else
@@ -42,10 +43,9 @@ public:
     AdjustmentState* LiveAdjustment() override { return &adjust_; }
     const AdReadings* LiveReadings() const override { return &readings_; }
     void StartAdjustment(AdjustmentProcedure p) override { StartProcedure(p); }
-    void StartCalibration(int procedureNumber) override {
-        ReleaseLiveHold();
-        procedures_.StartCalibration(procedureNumber);
-    }
+    // A point 2 before its point 1 is refused with a message: its slope would be made
+    // from a value never taken.
+    void StartCalibration(int procedureNumber) override;
     void ConfirmCalibration() override { procedures_.ConfirmCalibration(); }
 
     // Deletes the tree nodes the current model kind does not have (message 25).
@@ -62,7 +62,9 @@ private:
         bool SendValue(std::uint8_t item, std::uint8_t value, std::uint8_t* target, bool awaitReply) override {
             return c_.SendLiveValue(item, value, target, awaitReply);
         }
-        bool SendList(std::span<const LiveItem> items) override { return c_.SendLiveList(items); }
+        bool SendList(std::span<const LiveItem> items, std::span<const LiveConfirm> confirm) override {
+            return c_.SendLiveList(items, confirm);
+        }
 
     private:
         indMain& c_;

@@ -2,10 +2,11 @@
 //
 // Every value cell works the same way on every call, with or without a key: it reads its
 // image byte, lets the number editor apply what the user did, stores a changed value, and
-// sends the value live whenever it differs from what the radio is known to hold. Because
-// that comparison runs on each repaint, a value whose send was refused (the link was busy)
-// goes out on a later repaint, and a value changed elsewhere (the balance bytes below)
-// follows as soon as its cell is drawn.
+// sends a value the user edited until the radio holds it. An edit puts the value on the
+// pending list; a draw sends pending values only, so a value whose send was refused or
+// failed goes out on a later repaint, and the other balance bytes (below) follow as soon
+// as their cells are drawn. A value that merely differs from the radio (an image just
+// opened) is never sent by drawing it: looking must not change the radio.
 //
 // Procedure cells start an automatic procedure of the model controller on Enter; catch
 // cells step one of its two-point calibrations; the RSSI calibration is driven from here.
@@ -57,13 +58,29 @@ bool Store(CellContext& c, cmcCellCapsule& r, std::int32_t address, std::int32_t
     return true;
 }
 
-// Sends the image byte when the radio is not known to hold it: by its own item code, or as
-// a byte write. The radio image takes the value only once it went out, so a refused send
-// is tried again on the next call.
-void SendIfDiffers(CellContext& c, std::int32_t address, std::uint8_t item) {
+// An edit of the value at `address`: it goes to the radio until the radio holds it.
+void MarkPending(CellContext& c, std::int32_t address) { c.Adjustment().pendingLive.insert(address); }
+
+// The user entered the value at `address` (typed or stepped, changed or not). While the
+// radio does not hold it, that counts as a change of an adjustment value: the refresh that
+// follows is also what lets the program try a radio whose last request failed again.
+void Entered(CellContext& c, cmcCellCapsule& r, std::int32_t address) {
+    MarkPending(c, address);
+    if (c.RadioImage().GetByte(address) != c.Image().GetByte(address)) r.changeFlags |= kChangeImage;
+}
+
+// Sends a pending value the radio is not known to hold: by its own item code, or as a
+// byte write. The radio image takes the value only once the request has completed, so a
+// refused or failed send stays pending and is tried again on the next call.
+void SendPending(CellContext& c, std::int32_t address, std::uint8_t item) {
+    auto& pending = c.Adjustment().pendingLive;
+    if (!pending.contains(address)) return;
     const std::uint8_t value = c.Image().GetByte(address);
     std::uint8_t& known = c.RadioImage().Data()[address];
-    if (known == value) return;
+    if (known == value) {
+        pending.erase(address);
+        return;
+    }
     if (item != kByteWrite) {
         static_cast<void>(c.SendLiveValue(item, value, &known, false));
         return;
@@ -75,7 +92,8 @@ void SendIfDiffers(CellContext& c, std::int32_t address, std::uint8_t item) {
     static std::array<LiveItem, 3> list;
     values = {Byte(address), value};
     list = {LiveItem{kSelectItem, &values[0], nullptr}, LiveItem{kSetItem, &values[1], nullptr}, LiveItem{}};
-    if (c.SendLiveList(list)) known = value;
+    const LiveConfirm confirm[] = {{&known, value}};
+    static_cast<void>(c.SendLiveList(list, confirm));
 }
 
 // Rows of the table, each name looked up from where the previous one was found (the
@@ -120,13 +138,19 @@ CellResult Value(CellContext& c, cmcCellCapsule& r, std::int32_t index) {
     const ValueCell& cell = kValueCells[index];
     std::int32_t value = c.Image().GetByte(cell.address);
     CellResult result = CellResult::None;
-    Edit(r, result, value, ByteSpec(r, false));
+    // Typing the value the image holds still counts: after a failed send it is how the
+    // user asks for the radio again.
+    const bool edited = Edit(r, result, value, ByteSpec(r, false));
     if (Store(c, r, cell.address, value) && cell.balance) {
         // The balance is one value kept in four places; only this cell's item is sent
         // now, the other three follow when their cells are drawn.
-        for (std::int32_t address : kBalanceBytes) c.Image().SetByte(address, Byte(value));
+        for (std::int32_t address : kBalanceBytes) {
+            c.Image().SetByte(address, Byte(value));
+            MarkPending(c, address);
+        }
     }
-    SendIfDiffers(c, cell.address, cell.item);
+    if (edited) Entered(c, r, cell.address);
+    SendPending(c, cell.address, cell.item);
     return result;
 }
 
@@ -162,9 +186,10 @@ CellResult Procedure(CellContext& c, cmcCellCapsule& r, std::int32_t index) {
     const ProcedureCell& cell = kProcedureCells[index];
     std::int32_t value = c.Image().GetByte(cell.address);
     CellResult result = CellResult::None;
-    Edit(r, result, value, ByteSpec(r, true));
+    const bool edited = Edit(r, result, value, ByteSpec(r, true));
     Store(c, r, cell.address, value);
-    SendIfDiffers(c, cell.address, cell.item);
+    if (edited) Entered(c, r, cell.address);
+    SendPending(c, cell.address, cell.item);
     if (r.execute) StartProcedure(c, r, cell.procedure);
     return result;
 }
@@ -363,9 +388,11 @@ CellResult ChannelNumber(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     spec.step = 1;
     if (Edit(r, result, wanted, spec) && wanted != s.channel) {
         // Only programmed channels can be adjusted: the walk goes on in the direction the
-        // user went until it finds one, and gives up where it started.
+        // user went until it finds one, and gives up after one round: back where it started,
+        // or after all 40 when it started from a channel outside them.
         const int direction = wanted > s.channel ? 1 : -1;
-        for (int n = Wrap(wanted); n != s.channel; n = Wrap(n + direction)) {
+        int n = Wrap(wanted);
+        for (int walked = 0; walked < kLastChannel && n != s.channel; ++walked, n = Wrap(n + direction)) {
             if (Programmed(c.Image(), n)) {
                 s.channel = n;
                 r.changeFlags |= kChangeImage;
@@ -375,8 +402,9 @@ CellResult ChannelNumber(CellContext& c, cmcCellCapsule& r, std::int32_t) {
         // The editor showed the number typed; show the channel that was chosen.
         r.displayText = std::to_string(s.channel);
     }
-    if (s.channel != s.channelSent && c.SendLiveValue(kChannelItem, Byte(s.channel), nullptr, false))
-        s.channelSent = s.channel;
+    if (s.channel != s.channelSent) {
+        static_cast<void>(c.SendLiveValue(kChannelItem, Byte(s.channel), &s.channelSent, false));
+    }
     return result;
 }
 
@@ -419,8 +447,9 @@ CellResult RssiStep(CellContext& c, cmcCellCapsule& r, std::int32_t) {
         s.rssiStep = value;
         r.changeFlags |= kChangeImage;
     }
-    if (s.rssiStep != s.rssiStepSent && c.SendLiveValue(kRssiStepItem, Byte(s.rssiStep), nullptr, false))
-        s.rssiStepSent = s.rssiStep;
+    if (s.rssiStep != s.rssiStepSent) {
+        static_cast<void>(c.SendLiveValue(kRssiStepItem, Byte(s.rssiStep), &s.rssiStepSent, false));
+    }
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 
 // The automatic procedures a cell can start; the model controller runs them. The chained
 // ones sweep two filters in turn, in steps of 2.
@@ -30,16 +31,40 @@ struct AdjustmentState {
     static constexpr int kStepConfirmed = 5;
 
     int channel = 1;                 // the adjustment channel, 1..40
-    int channelSent = 0;             // the one last sent to the radio (0: none yet)
+    // The channel and RSSI step the radio holds (0: none yet): recorded when a send of them
+    // has completed, so that a failed one is sent again.
+    std::uint8_t channelSent = 0;
     bool channelSelectionPending = false;
     int rssiStep = 1;                // 1..14
-    int rssiStepSent = 0;
+    std::uint8_t rssiStepSent = 0;
     int procedure = kIdle;
     int step = 0;
     std::array<std::uint8_t, kLastCalibration + 1> catchValues{};  // by procedure number
     std::array<bool, 3> catchErrors{};  // the halving searches AUTO04, AUTO05, AUTO06
+    // Image addresses of adjustment values the user edited that the radio has not yet
+    // confirmed. A draw sends these and nothing else: an image that merely differs from
+    // the radio (one just opened, say) is the user's to send, not the screen's.
+    std::set<std::int32_t> pendingLive;
 
     static constexpr bool IsCalibration(int p) { return p >= kFirstCalibration && p <= kLastCalibration; }
+
+    // The current image was replaced: what was running or waiting to be sent belonged to
+    // the old one. The adjustment channel and RSSI step stay, as the radio still has them.
+    void ImageReplaced() {
+        procedure = kIdle;
+        step = 0;
+        channelSelectionPending = false;
+        catchValues = {};
+        catchErrors = {};
+        pendingLive.clear();
+    }
+};
+
+// A byte that takes `value` once a live request has completed: the radio image says what
+// the radio holds, so it must not change for a request that failed.
+struct LiveConfirm {
+    std::uint8_t* target = nullptr;
+    std::uint8_t value = 0;
 };
 
 // The radio's measured values by parameter number: parameters 0..19 at their own number,

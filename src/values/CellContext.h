@@ -83,8 +83,10 @@ public:
     // A transfer runs or the main window is disabled: nothing can be sent now.
     virtual bool LinkBusy() const = 0;
     // One item to the radio. With `awaitReply` the radio's answer lands at `target`;
-    // without, the value is stored there once it is sent. False: not sent (link busy).
+    // without, the value is stored there once the request has completed (a failed one
+    // leaves it as it was). False: not sent (link busy).
     virtual bool SendLiveValue(std::uint8_t item, std::uint8_t value, std::uint8_t* target, bool awaitReply) = 0;
-    // A list ended by item code 0xFF; its values must live until the transfer ends.
-    virtual bool SendLiveList(std::span<const LiveItem> items) = 0;
+    // A list ended by item code 0xFF; its values must live until the transfer ends. The
+    // `confirm` bytes take their values once the whole list has completed.
+    virtual bool SendLiveList(std::span<const LiveItem> items, std::span<const LiveConfirm> confirm) = 0;
 };

@@ -43,8 +43,9 @@ struct InstantRadio : LiveLink {
         if (target) *target = awaitReply ? reply : value;
         return true;
     }
-    bool SendList(std::span<const LiveItem> items) override {
+    bool SendList(std::span<const LiveItem> items, std::span<const LiveConfirm> confirm) override {
         if (busy) return false;
+        for (const LiveConfirm& c : confirm) *c.target = c.value;
         Request r;
         for (const LiveItem& i : items) {
             if (i.code == 0xFF) break;
@@ -339,6 +340,108 @@ TEST_F(AdjustmentProceduresTest, EachGroupCalibratesItsOwnValueAndSlopeBytes) {
         procedures.ConfirmCalibration();
         EXPECT_FALSE(procedures.Running());
     }
+}
+
+TEST_F(AdjustmentProceduresTest, PointTwoBeforePointOneIsRefusedAndSendsNothing) {
+    current.SetByte(0x6C, 90);
+    state.channel = 6;
+    SetTransmitMHz(6, 440);
+    EXPECT_FALSE(procedures.StartCalibration(3));
+    state.catchValues[3] = 110;
+    procedures.ConfirmCalibration();
+    procedures.Step();
+    EXPECT_TRUE(link.requests.empty()) << "no slope from a point never taken, no value 0";
+    EXPECT_EQ(state.procedure, AdjustmentState::kIdle);
+    EXPECT_EQ(current.GetByte(0x6C), 90);
+
+    // Taken and confirmed, point 1 lets point 2 of either slope byte start; a new point 1
+    // (started again) or a replaced image makes point 2 wait for it again.
+    ASSERT_TRUE(procedures.StartCalibration(2));
+    procedures.ConfirmCalibration();
+    EXPECT_TRUE(procedures.StartCalibration(4));
+    EXPECT_TRUE(procedures.StartCalibration(3));
+    ASSERT_TRUE(procedures.StartCalibration(2));
+    EXPECT_FALSE(procedures.StartCalibration(3));
+    procedures.ConfirmCalibration();
+    procedures.Drop();
+    EXPECT_FALSE(procedures.StartCalibration(3));
+}
+
+// ---------------------------------------------------------------- aborting and dropping
+
+TEST_F(AdjustmentProceduresTest, AnAbortedSweepOrSearchGivesItsStartingValueBack) {
+    struct Case {
+        const char* name;
+        Procedure procedure;
+        std::vector<std::pair<std::int32_t, std::uint8_t>> before;  // image bytes at the start
+        int steps;
+        std::vector<Request> restores;
+        std::vector<std::int32_t> restored;  // the bytes given back
+    };
+    const Case cases[] = {
+        {"T1 by item", Procedure::BpfT1, {{0x54, 33}}, 5, {{{19, 33}}}, {0x54}},
+        {"T3 by byte write", Procedure::BpfT3, {{0x58, 77}}, 5, {{{0x40, 0x58}, {0x41, 77}}}, {0x58}},
+        {"chain in its first sweep: both bytes", Procedure::BpfT1T2, {{0x54, 33}, {0x55, 44}}, 5,
+         {{{19, 33}}, {{20, 44}}}, {0x54, 0x55}},
+        {"chain in its second sweep: the first result stays", Procedure::BpfT1T2, {{0x54, 33}, {0x55, 44}}, 40,
+         {{{20, 44}}}, {0x55}},
+        {"a search", Procedure::Auto04, {{0x61, 21}, {0xAA, 150}}, 4, {{{6, 21}}}, {0x61}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link = InstantRadio{};
+        link.detector = Linear(0, 255);
+        for (const auto& [address, value] : c.before) current.SetByte(address, value), radio.SetByte(address, value);
+        procedures.Start(c.procedure);
+        for (int i = 0; i < c.steps; ++i) procedures.Step();
+        ASSERT_TRUE(procedures.Running());
+        procedures.Abort();
+        EXPECT_FALSE(procedures.Running());
+        auto given = [&](cmcEeprom& image) {
+            for (const auto& [address, value] : c.before) {
+                if (std::count(c.restored.begin(), c.restored.end(), address)) {
+                    EXPECT_EQ(image.GetByte(address), value) << address;
+                }
+            }
+        };
+        given(current);
+
+        // The radio gets them when the link is free.
+        const std::size_t sent = link.requests.size();
+        link.busy = true;
+        procedures.Step();
+        EXPECT_TRUE(procedures.RestorePending());
+        link.busy = false;
+        for (int i = 0; i < 4; ++i) procedures.Step();
+        EXPECT_EQ(std::vector<Request>(link.requests.begin() + static_cast<std::ptrdiff_t>(sent), link.requests.end()),
+                  c.restores);
+        given(radio);
+    }
+
+    // Nothing went out yet: nothing to give back.
+    link = InstantRadio{};
+    link.busy = true;
+    procedures.Start(Procedure::BpfT3);
+    procedures.Abort();
+    link.busy = false;
+    procedures.Step();
+    EXPECT_TRUE(link.requests.empty());
+}
+
+TEST_F(AdjustmentProceduresTest, DroppingSendsNothingAndWritesNothing) {
+    link.detector = Linear(0, 255);
+    current.SetByte(0x58, 77);
+    procedures.Start(Procedure::BpfT3);
+    for (int i = 0; i < 5; ++i) procedures.Step();
+    state.channelSelectionPending = false;
+    const cmcEeprom before = current;
+    const std::size_t sent = link.requests.size();
+    procedures.Drop();
+    for (int i = 0; i < 4; ++i) procedures.Step();
+    EXPECT_FALSE(procedures.Running());
+    EXPECT_FALSE(procedures.RestorePending());
+    EXPECT_EQ(link.requests.size(), sent);
+    EXPECT_TRUE(current.Equals(before));
 }
 
 // ---------------------------------------------------------------- channel selection

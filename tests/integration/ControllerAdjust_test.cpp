@@ -137,7 +137,7 @@ std::vector<std::string> HeardItems(const std::string& trace, std::size_t from) 
     return items;
 }
 
-TEST_F(ControllerAdjustTest, TheAdjustmentSheetSendsEachEditOnceAndEachDifferenceOnARepaint) {
+TEST_F(ControllerAdjustTest, TheAdjustmentSheetSendsEachEditOnceAndOnlyEditsOnARepaint) {
     RadioSimProcess sim({"--trace", trace});
     connect(sim);
     controller.OpenSheetRef("GI_Sheet_Adjust");
@@ -176,15 +176,17 @@ TEST_F(ControllerAdjustTest, TheAdjustmentSheetSendsEachEditOnceAndEachDifferenc
     EXPECT_EQ(HeardItems(trace, settled), std::vector<std::string>{Item(5, 120)});
     EXPECT_EQ(controller.RadioImage().GetByte(0xA9), 120);
 
-    // A value that differs from what the radio holds goes out on a plain repaint...
+    // A value that only differs from what the radio holds is not sent by a repaint...
     std::size_t before = Heard(trace).size();
     controller.CurrentImage().SetByte(0xA4, 77);
     paint();
-    EXPECT_EQ(HeardItems(trace, before), std::vector<std::string>{Item(9, 77)});
+    EXPECT_EQ(HeardItems(trace, before), std::vector<std::string>{});
 
-    // ... but not while a radio operation runs: it waits for the repaint after it.
+    // ... and an edit that could not go out while a radio operation ran waits for the
+    // repaint after it.
     before = Heard(trace).size();
     controller.CurrentImage().SetByte(0xA3, 66);
+    controller.Adjustment().pendingLive.insert(0xA3);  // as the cell's edit does
     controller.CloneInformation();
     ASSERT_TRUE(controller.Clone().Busy());
     for (std::int32_t row = 0; row < sheet.RowCount(); ++row) {

@@ -297,9 +297,10 @@ TEST_F(ControllerCloneTest, LiveValueIsSentOnlyWhileNothingElseRuns) {
     connect(sim);
     std::uint8_t target = 0;
     ASSERT_TRUE(controller.SendLiveValue(0x21, 0x3A, &target, false));
-    EXPECT_EQ(target, 0x3A) << "without a reply the value is stored at once";
+    EXPECT_EQ(target, 0) << "without a reply the value is stored once the radio has it";
     EXPECT_FALSE(controller.SendLiveValue(0x22, 0x01, &target, false)) << "one transfer at a time";
     waitIdle();
+    EXPECT_EQ(target, 0x3A);
     std::uint8_t reply = 0;
     ASSERT_TRUE(controller.SendLiveValue(0x03, 35, &reply, true));
     waitIdle();

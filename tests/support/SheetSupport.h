@@ -45,8 +45,9 @@ public:
     std::span<const std::uint8_t> ModelInformation() const override { return {}; }
 
     // Live adjustment: the sends are recorded (list values copied as they were sent) and
-    // behave like the controller's, storing a value sent without reply at its target; while
-    // `busy` nothing is sent.
+    // behave like the controller's, storing a value sent without reply at its target (and a
+    // list's confirmed bytes) as the request completes at once; while `busy` nothing is
+    // sent, and while `failing` a request goes out but fails, storing nothing.
     struct Sent {
         std::uint8_t item;
         std::uint8_t value;
@@ -57,6 +58,7 @@ public:
     AdjustmentState adjustment;
     AdReadings readings;
     bool busy = false;
+    bool failing = false;
     std::vector<Sent> sent;
     std::vector<std::vector<std::pair<std::uint8_t, std::uint8_t>>> lists;
     cmcEeprom& RadioImage() override { return radio; }
@@ -66,11 +68,14 @@ public:
     bool SendLiveValue(std::uint8_t item, std::uint8_t value, std::uint8_t* target, bool awaitReply) override {
         if (busy) return false;
         sent.push_back({item, value, awaitReply});
-        if (!awaitReply && target) *target = value;
+        if (!awaitReply && target && !failing) *target = value;
         return true;
     }
-    bool SendLiveList(std::span<const LiveItem> items) override {
+    bool SendLiveList(std::span<const LiveItem> items, std::span<const LiveConfirm> confirm) override {
         if (busy) return false;
+        if (!failing) {
+            for (const LiveConfirm& c : confirm) *c.target = c.value;
+        }
         std::vector<std::pair<std::uint8_t, std::uint8_t>> list;
         for (const LiveItem& item : items) {
             if (item.code == 0xFF) break;

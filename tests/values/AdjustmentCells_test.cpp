@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,11 +80,10 @@ TEST_F(AdjustmentCellsTest, AValueCellStoresSendsOnceAndRetriesWhatTheRadioLacks
     Press("CL_Adjust_Ref", kRight, true);
     EXPECT_EQ(c.image.GetByte(0xA9), 125);
 
-    // A plain repaint sends a value the radio is not known to hold, but not while the link is busy.
+    // An edit the busy link refused goes out on a later repaint, once.
     c.sent.clear();
-    c.image.SetByte(0xA4, 7);
     c.busy = true;
-    Draw("CL_Adjust_High");
+    Type("CL_Adjust_High", "7");
     EXPECT_TRUE(c.sent.empty());
     EXPECT_EQ(c.radio.GetByte(0xA4), 0);
     c.busy = false;
@@ -90,6 +91,66 @@ TEST_F(AdjustmentCellsTest, AValueCellStoresSendsOnceAndRetriesWhatTheRadioLacks
     Draw("CL_Adjust_High");
     EXPECT_EQ(c.sent, (std::vector<Sent>{{9, 7, false}}));
     EXPECT_EQ(Draw("CL_Adjust_High_Bar").displayText, "[--------------------]");
+
+    // A value the user did not edit is not sent by drawing it, however it differs.
+    c.sent.clear();
+    c.image.SetByte(0xA3, 66);
+    Draw("CL_Adjust_Mid");
+    EXPECT_TRUE(c.sent.empty());
+    EXPECT_EQ(c.radio.GetByte(0xA3), 0);
+}
+
+TEST_F(AdjustmentCellsTest, DrawingEveryAdjustmentCellSendsNothingAndChangesNoByte) {
+    std::vector<std::string> cells;
+    for (const CellIdEntry& e : kCellIdTable) {
+        if (e.name.starts_with("CL_Adjust_")) cells.emplace_back(e.name);
+    }
+    std::mt19937 random(11);
+    const std::pair<const char*, std::function<std::uint8_t()>> fills[] = {
+        {"all 0x00", [] { return std::uint8_t{0x00}; }},
+        {"all 0xFF", [] { return std::uint8_t{0xFF}; }},
+        {"random", [&] { return static_cast<std::uint8_t>(random()); }},
+    };
+    // The radio knows the channel and RSSI step; every value byte differs from it.
+    c.adjustment.channelSent = c.adjustment.channel;
+    c.adjustment.rssiStepSent = c.adjustment.rssiStep;
+    for (const auto& [name, fill] : fills) {
+        SCOPED_TRACE(name);
+        for (std::int32_t a = 0; a < c.image.Size(); ++a) {
+            c.image.SetByte(a, fill());
+            c.radio.SetByte(a, static_cast<std::uint8_t>(~c.image.GetByte(a)));
+        }
+        const cmcEeprom image = c.image;
+        const cmcEeprom radio = c.radio;
+        for (const std::string& cell : cells) Draw(cell);
+        EXPECT_TRUE(c.sent.empty());
+        EXPECT_TRUE(c.lists.empty());
+        EXPECT_TRUE(c.image.Equals(image));
+        EXPECT_TRUE(c.radio.Equals(radio));
+    }
+}
+
+TEST_F(AdjustmentCellsTest, AFailedSendLeavesTheRadioImageAndIsSentAgain) {
+    struct Case {
+        const char* cell;
+        std::int32_t address;
+        std::size_t Sends(const testsupport::RecordingContext& k) const {
+            return address == 0x58 ? k.lists.size() : k.sent.size();
+        }
+    };
+    for (const Case& k : {Case{"CL_Adjust_Ref", 0xA9}, Case{"CL_Adjust_BpfT3", 0x58}}) {
+        SCOPED_TRACE(k.cell);
+        c.failing = true;
+        Type(k.cell, "77");
+        EXPECT_EQ(k.Sends(c), 1u);
+        EXPECT_EQ(c.radio.GetByte(k.address), 0) << "the radio does not hold it";
+        // Still pending: the next draw tries again, and once it got through nothing more goes.
+        c.failing = false;
+        Draw(k.cell);
+        Draw(k.cell);
+        EXPECT_EQ(k.Sends(c), 2u);
+        EXPECT_EQ(c.radio.GetByte(k.address), 77);
+    }
 }
 
 TEST_F(AdjustmentCellsTest, TheBalanceIsOneValueInFourBytesEachSentByItsOwnCell) {
@@ -233,6 +294,23 @@ TEST_F(AdjustmentChannelTest, TheChannelWalksToTheNextProgrammedOneAndIsSentOnce
     EXPECT_EQ(c.sent, (std::vector<Sent>{{0, 5, false}, {0, 40, false}}));
 }
 
+TEST_F(AdjustmentChannelTest, TheWalkFromAChannelOutsideTheFortyEndsAfterOneRound) {
+    // Channel 0 is the one the radio picks when its own entry is programmed; nothing else is.
+    Program(0, 146000000);
+    for (const int from : {0, 41}) {
+        for (const std::int32_t key : {kRight, kLeft}) {
+            c.adjustment.channel = from;
+            c.adjustment.channelSent = from;
+            EXPECT_EQ(Press("CL_Adjust_ChNo", key).displayText, std::to_string(from));
+            EXPECT_EQ(c.adjustment.channel, from);
+        }
+    }
+    Program(17, 150000000);
+    c.adjustment.channel = 0;
+    Press("CL_Adjust_ChNo", kRight);
+    EXPECT_EQ(c.adjustment.channel, 17);
+}
+
 TEST_F(AdjustmentChannelTest, TheChannelTextsShowTypeFrequenciesAndPower) {
     c.adjustment.channel = 3;
     Program(3, 0x80000000u | 146520000u, 151234560u);
@@ -263,6 +341,20 @@ TEST_F(AdjustmentCellsTest, TheRssiStepIsSentWhenItDiffersFromTheOneSent) {
     Draw("CL_Adjust_Rssi");
     EXPECT_EQ(c.adjustment.rssiStep, 2);
     EXPECT_EQ(c.sent, (std::vector<Sent>{{32, 1, false}, {32, 2, false}}));
+}
+
+TEST_F(AdjustmentCellsTest, AChannelOrRssiStepWhoseSendFailedIsSentAgain) {
+    for (const char* cell : {"CL_Adjust_ChNo", "CL_Adjust_Rssi"}) {
+        SCOPED_TRACE(cell);
+        c.sent.clear();
+        c.failing = true;
+        Draw(cell);
+        c.failing = false;
+        Draw(cell);
+        Draw(cell);
+        ASSERT_EQ(c.sent.size(), 2u) << "the failed send, then once more";
+        EXPECT_EQ(c.sent[0], c.sent[1]);
+    }
 }
 
 TEST_F(AdjustmentCellsTest, TheVoltageBarsUseWholeHundredths) {

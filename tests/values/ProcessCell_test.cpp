@@ -45,7 +45,7 @@ public:
     const AdReadings& Readings() const override { return readings; }
     bool LinkBusy() const override { return true; }
     bool SendLiveValue(std::uint8_t, std::uint8_t, std::uint8_t*, bool) override { return false; }
-    bool SendLiveList(std::span<const LiveItem>) override { return false; }
+    bool SendLiveList(std::span<const LiveItem>, std::span<const LiveConfirm>) override { return false; }
 };
 
 cmcCellObj Cell(const std::string& text) {
