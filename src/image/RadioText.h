@@ -3,10 +3,10 @@
 //
 // The radio's display set is single-byte: codes 0x20..0x7E are the ASCII characters of
 // the same number, and code 0 ends a zero-filled text. Every other code has no glyph the
-// program can show and reads as a space, as the program's other text fields do. Typed text
-// goes the other way: printable ASCII is kept, anything else (a control character or one
-// character of more than one byte in UTF-8) becomes one space, so a field never receives
-// a code the radio cannot show.
+// program can show: a title or a list reads it as a space, a cell that edits the text
+// shows a placeholder. Typed text goes the other way: printable ASCII is kept, anything
+// else (a control character or one character of more than one byte in UTF-8) becomes one
+// space, so a field never receives a code the radio cannot show (other than one it held).
 
 #include <cstddef>
 #include <string>
