@@ -27,3 +27,32 @@ std::string displayToRadio(std::string_view text, std::size_t length, bool zeroF
     out.resize(length, zeroFill ? '\0' : ' ');
     return out;
 }
+
+std::string radioToShown(std::string_view codes) {
+    std::string out;
+    for (char c : codes) {
+        if (c == '\0') break;
+        if (isRadioCharacter(c)) out += c;
+        else out += kUnshownCode;
+    }
+    return out;
+}
+
+std::string shownToRadio(std::string_view text, std::string_view stored) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && out.size() < stored.size(); ++i) {
+        if (text.substr(i).starts_with(kUnshownCode)) {
+            const char kept = stored[out.size()];
+            out += isRadioCharacter(kept) ? ' ' : kept;
+            i += kUnshownCode.size() - 1;
+            continue;
+        }
+        const unsigned char u = static_cast<unsigned char>(text[i]);
+        out += isRadioCharacter(text[i]) ? text[i] : ' ';
+        if (u >= 0xC0) {
+            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
+        }
+    }
+    out.resize(stored.size(), ' ');
+    return out;
+}

@@ -274,7 +274,7 @@ CellResult ScramblerCode(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     auto value = static_cast<std::int32_t>(record.get(Fld::Mch_Scrm_Code));
     CellResult result = CellResult::None;
     const editors::SettingSpec spec{.min = fromOne ? 1 : 0, .max = fromOne ? 256 : 255, .wrap = false};
-    if (editors::EditSetting(r, result, value, spec) && r.mode != CellMode::Draw) {
+    if (editors::EditSetting(r, result, value, spec)) {
         record.set(Fld::Mch_Scrm_Code, static_cast<std::uint32_t>(value));
         Store(c, r);
     }
@@ -306,8 +306,7 @@ CellResult TrunkingByte(CellContext& c, cmcCellCapsule& r, std::int32_t data) {
     auto value = static_cast<std::int32_t>(record.get(byte.field));
     CellResult result = CellResult::None;
     const editors::SettingSpec spec{.min = ltr ? byte.ltrMin : 0, .max = ltr ? byte.ltrMax : 255, .wrap = false};
-    // A byte outside the LTR range is shown at its nearest end, but written only by an edit.
-    if (editors::EditSetting(r, result, value, spec) && r.mode != CellMode::Draw) {
+    if (editors::EditSetting(r, result, value, spec)) {
         record.set(byte.field, static_cast<std::uint32_t>(value));
         Store(c, r);
     }

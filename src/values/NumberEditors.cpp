@@ -220,7 +220,9 @@ std::optional<double> ParseTypedNumber(std::string_view text, std::string_view a
 bool EditNumber(cmcCellCapsule& request, CellResult& result, std::int32_t& value, const NumberSpec& spec) {
     const PlainNumber number{spec.min, spec.max, spec.displayOffset, AtLeastOne(spec.step)};
     bool changed = number.Commit(request, value);
-    if (spec.clampFirst) changed |= ClampInto(value, spec.min, spec.max);
+    // Only an action brings a value into the range: a draw shows it as stored.
+    if (spec.clampFirst && request.mode == CellMode::Action && request.key != cellkey::kNone)
+        changed |= ClampInto(value, spec.min, spec.max);
 
     const std::string minus = TypingMinus(spec.min);
     const KeyPlan plan{.space = KeyUse::None,
@@ -242,13 +244,13 @@ bool EditNumber(cmcCellCapsule& request, CellResult& result, std::int32_t& value
 bool EditSetting(cmcCellCapsule& request, CellResult& result, std::int32_t& value, const SettingSpec& spec) {
     const PlainNumber number{spec.min, spec.max, spec.displayOffset, AtLeastOne(spec.step)};
     bool changed = number.Commit(request, value);
-    // A setting is never shown outside its range: an image byte beyond it is brought to the
-    // nearest end, and the caller stores that.
-    changed |= ClampInto(value, spec.min, spec.max);
 
+    // An image value outside the range is shown as the number it is and left alone until
+    // the user acts on it: a step starts from the nearest end, a commit is clamped.
     const std::string minus = TypingMinus(spec.min);
     const KeyUse use = UseOf(request, KeyPlan{.typing = minus});
     if (Steps(use)) {
+        ClampInto(value, spec.min, spec.max);
         value =
             static_cast<std::int32_t>(Step(value, Delta(use, number.step), spec.min, spec.max, spec.wrap, number.step));
         changed = true;

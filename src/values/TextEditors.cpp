@@ -1,5 +1,6 @@
 // Editors of fixed-length texts, digit strings, DTMF memories and bit sets.
 
+#include "image/RadioText.h"
 #include "overlay/cmcGTex.h"
 #include "values/EditorKeys.h"
 #include "values/Editors.h"
@@ -60,19 +61,17 @@ void DigitKeys(cmcCellCapsule& r, CellResult& result, Starts starts) {
 }  // namespace
 
 bool EditText(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t> field) {
+    const std::string_view stored(reinterpret_cast<const char*>(field.data()), field.size());
     bool changed = false;
     if (r.mode == CellMode::SetText || r.mode == CellMode::Pick) {
-        for (std::size_t i = 0; i < field.size(); ++i) {
-            const std::uint8_t byte = i < r.editText.size() ? static_cast<std::uint8_t>(r.editText[i]) : ' ';
-            if (field[i] != byte) changed = true;
-            field[i] = byte;
-        }
+        const std::string typed = shownToRadio(r.editText, stored);
+        changed = typed != stored;
+        std::copy(typed.begin(), typed.end(), field.begin());
     }
-    // A byte the grid cannot show (a control code, a character of another code page) is
-    // a space in the field as well, so that what is written back is what was shown.
-    for (std::uint8_t& byte : field)
-        if (!IsPrintable(byte)) byte = ' ';
-    std::string text(field.begin(), field.end());
+    // The field is shown as it is stored and written only by a commit: a code the radio
+    // cannot show (a zero fill's end aside) appears as a placeholder rather than a space,
+    // so a field that was only looked at keeps every byte.
+    std::string text = radioToShown(stored);
     text.erase(text.find_last_not_of(' ') + 1);
     Show(r, std::move(text));
 
@@ -88,8 +87,7 @@ bool EditText(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t> fie
 bool EditName(cmcCellCapsule& r, CellResult& result, std::string& name, std::size_t length) {
     std::vector<std::uint8_t> field(length, ' ');
     for (std::size_t i = 0; i < length && i < name.size(); ++i) field[i] = static_cast<std::uint8_t>(name[i]);
-    // Only a commit changes the name: a draw shows a byte the grid cannot show as a space,
-    // but must not write that space back.
+    // Only a commit changes the name: a draw shows the bytes as stored and writes nothing.
     if (!EditText(r, result, field)) return false;
     name.assign(field.begin(), field.end());
     return true;

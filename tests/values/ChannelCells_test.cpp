@@ -191,8 +191,8 @@ TEST_F(ChannelCellsTest, TheLtrReadingAppliesOnAnLtrBankOnly) {
     EXPECT_EQ(Run("CL_Mch_Rpt_L", 9).fontColour, std::nullopt);
     EXPECT_EQ(Run("CL_Mch_Rpt_C", 9).fontColour, grey);
     EXPECT_EQ(Run("CL_Mch_Rpt_C", 9).displayText, "30");
-    // A byte beyond the LTR repeaters shows at the last, and drawing does not write it.
-    EXPECT_EQ(Run("CL_Mch_Rpt_L", 9).displayText, "20");
+    // A byte beyond the LTR repeaters shows as stored, and drawing does not write it.
+    EXPECT_EQ(Run("CL_Mch_Rpt_L", 9).displayText, "30");
     EXPECT_EQ(image.GetByte(PerChannel(9)), 30);
 }
 

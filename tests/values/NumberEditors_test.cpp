@@ -171,13 +171,17 @@ TEST(EditNumber, ClampFirstOverrideAndKeysOnlyInActionMode) {
     CellResult result = CellResult::None;
     EXPECT_FALSE(editors::EditNumber(r, result, value, {}));
     EXPECT_EQ(r.displayText, "300") << "shown as stored without clamp-first";
+    EXPECT_FALSE(editors::EditNumber(r, result, value, {.clampFirst = true}));
+    EXPECT_EQ(r.displayText, "300") << "a draw shows the value as stored even with clamp-first";
+    EXPECT_EQ(value, 300);
+    r = KeyRequest(kLeft);
     EXPECT_TRUE(editors::EditNumber(r, result, value, {.clampFirst = true}));
-    EXPECT_EQ(value, 255);
+    EXPECT_EQ(value, 254) << "a key brings the value into the range first";
 
     r = DrawRequest();
     r.key = kRight;
     EXPECT_FALSE(editors::EditNumber(r, result, value, {.displayOverride = "---"}));
-    EXPECT_EQ(value, 255);
+    EXPECT_EQ(value, 254);
     EXPECT_EQ(r.displayText, "---");
     EXPECT_EQ(r.editLength, 3);
 }
@@ -224,11 +228,49 @@ TEST(EditSetting, OffsetCommitEnterAndOutOfRangeValues) {
     EXPECT_TRUE(editors::EditSetting(r, result, value, contrast));
     EXPECT_EQ(value, 15);
     EXPECT_EQ(r.displayText, "16");
+}
 
-    value = 40;  // an image byte beyond the range is brought into it
-    r = DrawRequest();
-    EXPECT_TRUE(editors::EditSetting(r, result, value, contrast));
-    EXPECT_EQ(value, 15);
+// An image value outside the range (an erased or foreign image) is shown as the number it
+// is; only a key or a commit brings it into the range.
+TEST(EditSetting, AnOutOfRangeValueIsShownAsStoredUntilAKeyOrACommit) {
+    const struct {
+        std::int32_t min, max, from;
+        bool wrap;
+        std::optional<std::int32_t> key;  // none: a commit of `typed`
+        const char* typed;
+        bool changed;
+        std::int32_t to;
+        const char* shown;
+    } cases[] = {
+        {0, 127, 0xC8, true, cellkey::kNone, "", false, 0xC8, "200"},       // drawn
+        {300, 3300, 0xFFFF, true, cellkey::kNone, "", false, 0xFFFF, "65535"},
+        {0, 15, 0xFF, true, kEnter, "", false, 0xFF, "255"},                 // Enter only opens the editor
+        {300, 3300, 0, true, cellkey::kNone, "", false, 0, "0"},             // below the range
+        {0, 127, 0xC8, true, kSpace, "", true, 0, "0"},                      // from the top end, round
+        {0, 127, 0xC8, false, kBack, "", true, 126, "126"},
+        {300, 3300, 0, false, kSpace, "", true, 301, "301"},
+        {0, 127, 0xC8, true, std::nullopt, "200", true, 127, "127"},          // a commit clamps
+        {0, 127, 0xC8, true, std::nullopt, "x", false, 0xC8, "200"},          // no number: nothing
+    };
+    for (const auto& c : cases) {
+        std::int32_t value = c.from;
+        cmcCellCapsule r = c.key ? KeyRequest(*c.key) : TypedRequest(c.typed);
+        if (c.key == cellkey::kNone) r = DrawRequest();
+        CellResult result = CellResult::None;
+        EXPECT_EQ(editors::EditSetting(r, result, value, {.min = c.min, .max = c.max, .wrap = c.wrap}), c.changed)
+            << c.from << " " << c.shown;
+        EXPECT_EQ(value, c.to) << c.from << " " << c.shown;
+        if (!c.key || *c.key != kEnter) {
+            EXPECT_EQ(r.displayText, c.shown);
+        }
+    }
+    // Byte by byte the same: a draw leaves the byte.
+    std::uint8_t byte = 0xFF;
+    cmcCellCapsule r = DrawRequest();
+    CellResult result = CellResult::None;
+    EXPECT_FALSE(editors::EditSettingByte(r, result, byte, {.min = 0, .max = 15}));
+    EXPECT_EQ(byte, 0xFF);
+    EXPECT_EQ(r.displayText, "255");
 }
 
 TEST(EditSettingByte, WritesTheByteOnlyOnAChange) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,13 @@ Bytes Of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // --- EditText ------------------------------------------------------------------------------
 
-TEST(EditText, CommitFillsWithSpacesCutsAtTheFieldAndShowsNonPrintablesAsSpaces) {
+// The placeholder shown for a byte the radio cannot show.
+const std::string kUnshown = "\xEF\xBF\xBD";
+
+TEST(EditText, ADrawShowsTheFieldAsStoredAndOnlyACommitWritesIt) {
     struct Case {
         Bytes field;
-        std::string typed;  // empty: no commit
+        std::optional<std::string> typed;  // none: only drawn
         Bytes expected;
         std::string shown;
         bool changed;
@@ -38,16 +42,30 @@ TEST(EditText, CommitFillsWithSpacesCutsAtTheFieldAndShowsNonPrintablesAsSpaces)
         {Of("OLD NAME    "), "Depot", Of("Depot       "), "Depot", true},
         {Of("OLD NAME    "), "A name far too long", Of("A name far t"), "A name far t", true},
         {Of("Depot       "), "Depot", Of("Depot       "), "Depot", false},
-        // A control code and a byte of another code page become spaces in the field itself.
-        {Bytes{'A', 0x07, 'B', 0xC4, ' ', ' '}, "", Of("A B   "), "A B", false},
-        {Bytes{0x00, 0x00, 0x00, 0x00}, "", Of("    "), "", false},
+        // Drawn: a zero fill ends the text; a control code, a byte of another code page and
+        // an erased 0xFF show as placeholders, and the field keeps every byte.
+        {Bytes{0x00, 0x00, 0x00, 0x00}, std::nullopt, Bytes{0x00, 0x00, 0x00, 0x00}, "", false},
+        {Bytes{'A', 'B', 0x00, 0x00}, std::nullopt, Bytes{'A', 'B', 0x00, 0x00}, "AB", false},
+        {Bytes{0xFF, 0xFF, 0xFF}, std::nullopt, Bytes{0xFF, 0xFF, 0xFF}, kUnshown + kUnshown + kUnshown, false},
+        {Bytes{'A', 0x07, 'B', 0xC4, ' ', ' '}, std::nullopt, Bytes{'A', 0x07, 'B', 0xC4, ' ', ' '},
+         "A" + kUnshown + "B" + kUnshown, false},
+        // Committed: the text is normalised to the radio's codes, space-filled; one space
+        // stands for a character it cannot show; a placeholder keeps the byte it stood for.
+        {Bytes{0x00, 0x00, 0x00, 0x00}, "AB", Of("AB  "), "AB", true},
+        {Of("      "), "Caf\xC3\xA9 1", Of("Caf  1"), "Caf  1", true},
+        {Bytes{'A', 0x07, 'B', 0xC4, ' ', ' '}, "A" + kUnshown + "B" + kUnshown,
+         Bytes{'A', 0x07, 'B', 0xC4, ' ', ' '}, "A" + kUnshown + "B" + kUnshown, false},
+        {Bytes{'A', 0x07, 'B', 0xC4, ' ', ' '}, "A" + kUnshown + "C", Bytes{'A', 0x07, 'C', ' ', ' ', ' '},
+         "A" + kUnshown + "C", true},
+        {Of("XY"), kUnshown + "Z", Of(" Z"), " Z", true},
     };
     for (const Case& c : cases) {
         Bytes field = c.field;
-        cmcCellCapsule r = c.typed.empty() ? KeyRequest(cellkey::kNone) : TypedRequest(c.typed);
+        cmcCellCapsule r = c.typed ? TypedRequest(*c.typed) : KeyRequest(cellkey::kNone);
+        if (!c.typed) r.mode = CellMode::Draw;
         CellResult result = CellResult::None;
-        EXPECT_EQ(editors::EditText(r, result, field), c.changed) << c.typed;
-        EXPECT_EQ(field, c.expected) << c.typed;
+        EXPECT_EQ(editors::EditText(r, result, field), c.changed) << c.shown;
+        EXPECT_EQ(field, c.expected) << c.shown;
         EXPECT_EQ(r.displayText, c.shown);
         EXPECT_EQ(r.editStart, 0);
         EXPECT_EQ(r.editLength, static_cast<std::int32_t>(c.shown.size()));
