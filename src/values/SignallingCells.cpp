@@ -68,7 +68,7 @@ CellResult Name(CellContext& c, cmcCellCapsule& r, std::int32_t length) {
     std::string field(static_cast<std::size_t>(length), ' ');
     std::copy_n(record.name.begin(), std::min(record.name.size(), field.size()), field.begin());
     CellResult result = CellResult::None;
-    // Only a commit stores: a draw shows unprintable bytes as spaces without writing them.
+    // Only a commit stores: a draw shows the name as stored and writes nothing.
     if (editors::EditText(r, result, std::span(reinterpret_cast<std::uint8_t*>(field.data()), field.size()))) {
         record.name = field;
         Store(c, r);
