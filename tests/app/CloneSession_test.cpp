@@ -228,6 +228,39 @@ TEST_F(CloneSessionTest, TwoToneWindowsForTheRadiosRevisionReachTheBytesSent) {
     EXPECT_EQ(sent.GetByte(CloneSession::kLevelAddress), 2) << "the level still goes in after the packing";
 }
 
+// A port that opens for the identification and fails for the transfer after it: the
+// message gives the transfer's own reason, not the identification's (none).
+TEST_F(CloneSessionTest, APortFailingAfterTheIdentificationGivesItsOwnReason) {
+    const std::string reason = "cannot open memory:COM2: Device or resource busy";
+    ASSERT_TRUE(session.Read(Record()));
+    time.clock.advanceUntil([&] { return session.LastIdentity().has_value(); }, 10'000);
+    line.failOpen = reason;
+    CloneOutcome o = Finish();
+    EXPECT_EQ(o.status, CloneStatus::PortOpen);
+    EXPECT_NE(o.message.find("\n" + reason + "\n"), std::string::npos) << "read: " << o.message;
+
+    line.failOpen.reset();
+    const cmcEeprom image = Initial();
+    CloneSession::WriteRequest request = WriteOf(image, true);
+    int identifications = 0;
+    request.identified = [&](CloneStatus) {
+        if (++identifications == 2) line.failOpen = reason + " (write)";
+    };
+    ASSERT_TRUE(session.Write(request, Record()));
+    o = Finish();
+    EXPECT_EQ(o.status, CloneStatus::PortOpen);
+    EXPECT_NE(o.message.find("\n" + reason + " (write)\n"), std::string::npos) << "write: " << o.message;
+}
+
+TEST_F(CloneSessionTest, AFlowThatCannotStartSaysWhyInOneLine) {
+    ASSERT_TRUE(session.Identify(Record()));
+    EXPECT_FALSE(session.Read(Record())) << "one flow at a time";
+    const CloneOutcome refused = session.NotStarted();
+    EXPECT_EQ(refused.status, CloneStatus::PortOpen);
+    EXPECT_EQ(refused.message, GTex().GetLine("GI_AppMess_CloneNotStarted", 0));
+    EXPECT_EQ(refused.message.find('\n'), std::string::npos);
+}
+
 TEST_F(CloneSessionTest, WriteCancelledAtTheQuestionSendsNothing) {
     const cmcEeprom image = Initial();
     ASSERT_TRUE(session.Write(WriteOf(image, false), Record()));

@@ -181,6 +181,14 @@ TEST(CloneToolTest, APortThatCannotBeOpenedIsNamed) {
     EXPECT_NE(run.err.find("cannot open /dev/trelvix-no-such-port"), std::string::npos) << run.err;
 }
 
+TEST(CloneToolTest, APortItCannotUseIsNamedInOneLine) {
+    for (const char* port : {"COM0", "com257", ""}) {
+        const ToolRun run = clone({"identify", "--port", port});
+        EXPECT_EQ(run.status, 64) << port;
+        EXPECT_EQ(run.err, "The serial port \"" + std::string(port) + "\" is neither a device path nor COM1 to COM256.\n");
+    }
+}
+
 TEST(CloneToolTest, InterruptedReadLeavesNoFileAndSaysSo) {
     testsupport::TempDir dir;
     RadioSimProcess sim({"--pace"});
