@@ -4,6 +4,7 @@
 
 #include "app/CloneSession.h"
 #include "app/FamilyRules.h"
+#include "app/ImagePreparation.h"
 #include "comm/FakeRadio.h"
 #include "image/RecordAccessor.h"
 #include "overlay/cmcGTex.h"
@@ -226,6 +227,31 @@ TEST_F(CloneSessionTest, TwoToneWindowsForTheRadiosRevisionReachTheBytesSent) {
     EXPECT_EQ(got.get(Fld::TwoT_Lower2), 2474u);
     EXPECT_EQ(got.get(Fld::TwoT_Upper2), 2627u);
     EXPECT_EQ(sent.GetByte(CloneSession::kLevelAddress), 2) << "the level still goes in after the packing";
+}
+
+// The radio's newer-data mark is the radio's: read, unpacked and normalised as the program
+// does, then written, the radio gets back the mark it had.
+TEST_F(CloneSessionTest, AWriteGivesTheRadioBackItsNewerDataMark) {
+    const cmcEeprom initial = Initial();
+    const auto mark = imageprep::packedRecordOffset({initial.Data(), cmcEeprom::kEepromSize}, 21);
+    ASSERT_TRUE(mark);
+    radio.image.WriteBlock(0, initial.Data(), cmcEeprom::kEepromSize);
+    radio.image.SetByte(*mark, 0x01);
+    ASSERT_TRUE(session.Read(Record()));  // no image check: the lock is not this test's
+    CloneOutcome read = Finish();
+    ASSERT_TRUE(read.ok()) << read.message;
+    cmcEeprom current = std::move(read.image);
+    rules.RebuildWorkingArea(current);
+    rules.NormaliseImage(current, initial, 4, false);
+
+    CloneSession::WriteRequest request = WriteOf(current, true);
+    request.initial = &initial;
+    ASSERT_TRUE(session.Write(request, Record()));
+    const CloneOutcome written = Finish();
+    ASSERT_TRUE(written.ok()) << written.message;
+    const auto sent = imageprep::packedRecordOffset({radio.received.Data(), cmcEeprom::kEepromSize}, 21);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(radio.received.GetByte(*sent), 0x01);
 }
 
 // A port that opens for the identification and fails for the transfer after it: the
