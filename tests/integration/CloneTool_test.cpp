@@ -189,6 +189,15 @@ TEST(CloneToolTest, APortItCannotUseIsNamedInOneLine) {
     }
 }
 
+TEST(CloneToolTest, ARadioHoldingNewerDataIsNotSaved) {
+    testsupport::TempDir dir;
+    RadioSimProcess sim({"--image", kMobileFile, "--mobile", "--newer-data"});
+    const ToolRun run = clone({"read", "--port", sim.device(), "--out", dir.file("newer.tdf")});
+    EXPECT_EQ(run.status, 16);
+    EXPECT_EQ(firstLine(run.err), "The radio holds data made by a newer version of the program. Please update the program.");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("newer.tdf")));
+}
+
 TEST(CloneToolTest, InterruptedReadLeavesNoFileAndSaysSo) {
     testsupport::TempDir dir;
     RadioSimProcess sim({"--pace"});

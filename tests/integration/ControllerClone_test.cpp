@@ -231,6 +231,22 @@ TEST_F(ControllerCloneTest, EachFaultEndsWithItsMessage) {
     }
 }
 
+TEST_F(ControllerCloneTest, ARadioHoldingNewerDataIsRefusedWithItsMessageAndNothingChanges) {
+    RadioSimProcess sim({"--mobile", "--image", kMobileFile, "--newer-data"});
+    connect(sim);
+    controller.SetCurrentFileName(dir.file("kept.tdf"));
+    const cmcEeprom current = controller.CurrentImage();
+    const cmcEeprom radio = controller.RadioImage();
+    controller.CloneRead();
+    waitIdle();
+    ASSERT_EQ(dialogs.dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.dialogs.messages.front().text, GTex().GetLine("GI_Mess_CloneErr_Head", 16) + "\n\n");
+    EXPECT_TRUE(controller.CurrentImage().Equals(current));
+    EXPECT_TRUE(controller.RadioImage().Equals(radio));
+    EXPECT_EQ(controller.CurrentFileName(), dir.file("kept.tdf"));
+    EXPECT_TRUE(view.enabled);
+}
+
 TEST_F(ControllerCloneTest, APortThatCannotBeOpenedIsNamedWithItsDevice) {
     port.emplace("TRELVIX_COM7", "/dev/trelvix-no-such-port");
     controller.CloneRead();
