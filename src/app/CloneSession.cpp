@@ -52,6 +52,13 @@ std::int32_t CloneSession::Length(const AddressRangeList& ranges) {
     return n;
 }
 
+CloneOutcome CloneSession::NotStarted() const {
+    CloneOutcome outcome;
+    outcome.status = CloneStatus::PortOpen;
+    outcome.message = GTex().GetLine("GI_AppMess_CloneNotStarted", 0);
+    return outcome;
+}
+
 CloneProgress CloneSession::Progress() {
     CloneProgress p;
     p.visible = transferring_;
@@ -94,7 +101,7 @@ CloneStatus CloneSession::CheckIdentity(const dst_CDrv_Result& result) {
 void CloneSession::StartIdentify(std::function<void(CloneStatus)> next) {
     transferring_ = false;
     manager_.identify([this, next = std::move(next)](dst_CDrv_Result& r) {
-        port_.reason = r.portError;
+        NotePort(r);
         next(r.status == CloneStatus::Success ? CheckIdentity(r) : r.status);
     });
 }
@@ -159,6 +166,7 @@ void CloneSession::ReadAfterIdentify(CloneStatus status, const Done& done) {
     transferring_ = true;
     static_cast<void>(manager_.setImageSize(imageSize_));
     manager_.read(ranges, [this, done](dst_CDrv_Result& r) {
+        NotePort(r);
         CloneOutcome outcome;
         outcome.operation = CloneOperation::Read;
         outcome.status = r.status;
@@ -267,6 +275,7 @@ void CloneSession::WriteAfterIdentify(CloneStatus status, bool confirmed) {
     transferring_ = true;
     static_cast<void>(manager_.setImageSize(plan_->image.Size()));
     manager_.write(plan_->image, plan_->ranges, write_->highSpeed, [this](dst_CDrv_Result& r) {
+        NotePort(r);
         CloneOutcome outcome;
         outcome.operation = CloneOperation::Write;
         outcome.status = r.status;
@@ -299,7 +308,7 @@ bool CloneSession::StartLive(CloneOperation operation, const std::function<bool(
     running_ = operation;
     flowRunning_ = true;
     const bool started = start([this, operation, done = std::move(done)](dst_CDrv_Result& r) {
-        port_.reason = r.portError;
+        NotePort(r);
         CloneOutcome outcome;
         outcome.operation = operation;
         outcome.status = r.status;

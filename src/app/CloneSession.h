@@ -108,6 +108,9 @@ public:
     void CancelAny();
 
     bool Busy() const { return manager_.isBusy() || flowRunning_; }
+    // What a caller reports when a flow refused to start: status 2 (the port is not ours
+    // to open) with a one-line reason.
+    CloneOutcome NotStarted() const;
     const std::optional<CloneIdentity>& LastIdentity() const { return identity_; }
     CloneProgress Progress();
     indCloneMan& Manager() { return manager_; }
@@ -132,6 +135,9 @@ public:
 
 private:
     bool Configure();
+    // Each phase that opens the port says why an open failed; the status-2 message names
+    // the reason of the phase that failed, never one of an earlier phase.
+    void NotePort(const dst_CDrv_Result& r) { port_.reason = r.portError; }
     void StartIdentify(std::function<void(CloneStatus)> next);
     CloneStatus CheckIdentity(const dst_CDrv_Result& result);
     void Finish(CloneOutcome& outcome, const Done& done);

@@ -97,6 +97,36 @@ bool copyPtbl(cmcEeprom& image) {
     return true;
 }
 
+std::optional<std::int32_t> packedRecordOffset(std::span<const std::uint8_t> eeprom, int id) {
+    const std::size_t limit = std::min<std::size_t>(eeprom.size(), kPackedEnd);
+    auto at = [&](std::int64_t a) -> std::optional<std::uint16_t> {
+        if (a < 0 || static_cast<std::size_t>(a) + 2 > limit) return std::nullopt;
+        return static_cast<std::uint16_t>(eeprom[static_cast<std::size_t>(a)] << 8 | eeprom[static_cast<std::size_t>(a) + 1]);
+    };
+    const auto descriptor = at(kPtblDescriptor);
+    const auto base = at(kBaseAddress);
+    const auto entrySize = at(kPtblDescriptor + 2);
+    const auto count = at(kPtblDescriptor + 4);
+    const auto table = at(kPtblDescriptor + 6);
+    if (!descriptor || *descriptor != 0x0001 || !base || !entrySize || !count || !table) return std::nullopt;
+    const int n = std::min<int>(*count, kPtblCopyEntries);
+    for (int i = 0; i < n; ++i) {
+        // An entry shorter than its fields reads as zeros past its end, as the copy does.
+        const std::int64_t e = translate(*table, *base) + static_cast<std::int64_t>(i) * *entrySize;
+        auto field = [&](int f) -> std::uint16_t {
+            if (f + 2 > std::min<int>(*entrySize, kPtblEntrySize)) return 0;
+            return at(e + f).value_or(0);
+        };
+        if (field(0) != id) continue;
+        // One that holds no byte places nothing.
+        if (field(2) == 0 || field(4) == 0) return std::nullopt;
+        const std::int32_t offset = translate(field(6), *base);
+        if (offset < 0 || static_cast<std::size_t>(offset) >= limit) return std::nullopt;
+        return offset;
+    }
+    return std::nullopt;
+}
+
 std::optional<PtblEntry> findEntry(const cmcEeprom& image, int count, int id) {
     const int n = std::min(count, kPtblCopyEntries);
     for (int i = 0; i < n; ++i) {
@@ -336,7 +366,8 @@ bool normaliseImage(cmcEeprom& image, const cmcEeprom& initial, int modelKind, b
 
     bool overflow = false;
     if (forWriting) overflow = buildParameterTable(image, false);
-    image.SetByte(0x17A20, 0);
+    // The version record: the data version is the program's; the newer-data mark before it
+    // is the radio's and stays, so that a write gives the radio back the mark it had.
     image.SetByte(0x17A21, initial.GetByte(0x17A21));
     return overflow;
 }

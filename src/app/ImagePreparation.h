@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,12 @@ const Structure* structure(int id);
 bool copyPtbl(cmcEeprom& image);
 // The first entry with the identifier among the first `count` entries of the PTBL copy.
 std::optional<PtblEntry> findEntry(const cmcEeprom& image, int count, int id);
+
+// Where the packed EEPROM bytes `eeprom` (from image address 0) hold the first record of
+// structure `id`, as an image offset, found through their own PTBL as an unpack finds it;
+// nothing when the PTBL is not valid, lists no such structure, or places it (or itself)
+// outside the bytes given or the EEPROM part. Reads nothing outside `eeprom`.
+std::optional<std::int32_t> packedRecordOffset(std::span<const std::uint8_t> eeprom, int id);
 
 // The working area of an image read from an initial data file.
 void fillWorkingAreaFromInitial(cmcEeprom& image);

@@ -112,6 +112,8 @@ public:
     virtual bool isVisible() const = 0;
     virtual bool isEnabled() const = 0;
     virtual void setEnabled(bool enabled) = 0;
+    // Gives the window the keyboard focus back (after a radio operation).
+    virtual void takeFocus() {}
     // The bounds the window has when restored (not maximised or minimised), if known.
     virtual std::optional<WinRect> restoredBounds() const = 0;
     virtual std::int32_t treePanelWidth() const = 0;

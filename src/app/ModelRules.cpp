@@ -80,9 +80,13 @@ int checkMakerIdentity(const cmcEeprom& received, const cmcEeprom& current, bool
 namespace model {
 
 bool newerDataLocked(const std::uint8_t* data, std::size_t size) {
-    constexpr std::size_t kNewerDataByte = 0x17A20;
     const bool lockout = std::atoi(GTex().GetLine("GI_Sys_LockoutNewerData", 0).c_str()) != 0;
-    return lockout && size > kNewerDataByte && data[kNewerDataByte] != 0;
+    if (!lockout || !data) return false;
+    // The mark is the first byte of the radio's version record. A read fills only the
+    // EEPROM part, where the record lies wherever the radio's own PTBL put it; the
+    // working-area copy of it exists only after an unpack.
+    const auto at = imageprep::packedRecordOffset({data, size}, kVersionRecord);
+    return at && data[*at] != 0;
 }
 
 }  // namespace model

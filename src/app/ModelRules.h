@@ -48,5 +48,7 @@ int checkMakerIdentity(const cmcEeprom& received, const cmcEeprom& current, bool
 // The newer-data lock on data received from a radio: true (refuse) when the overlay's
 // GI_Sys_LockoutNewerData is on and the data marks itself as made by a newer program.
 bool newerDataLocked(const std::uint8_t* data, std::size_t size);
+// The structure whose first byte is that mark (its second is the data version).
+constexpr int kVersionRecord = 21;
 
 }  // namespace model

@@ -55,6 +55,8 @@ cuiMain::cuiMain(indEnviron& settings, cmcEvMan& events, std::int32_t imageSize,
     tickTask_->setCallback(&cuiMain::TickTask, this);
     progressTask_ = new cmcTask;
     progressTask_->setCallback(&cuiMain::ProgressTask, this);
+    endTask_ = new cmcTask;
+    endTask_->setCallback(&cuiMain::EndTask, this);
     // The checks of an image read from a radio: the model controller's maker identity
     // (status 15), then its newer-data lock (status 16).
     clone_.SetImageCheck([this](const cmcEeprom& received) {
@@ -73,6 +75,8 @@ cuiMain::~cuiMain() {
     cmcTask::dispose(tickTask_);
     progressTask_->detach();
     cmcTask::dispose(progressTask_);
+    endTask_->detach();
+    cmcTask::dispose(endTask_);
 }
 
 void cuiMain::ResetModelParameters() {

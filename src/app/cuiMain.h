@@ -25,6 +25,7 @@
 #include "values/AdjustmentState.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -153,6 +154,8 @@ public:
     void CloneWrite();
     void CloneInformation();
     void CancelCloneRead() { clone_.CancelRead(); }
+    // A clone command runs: its flow, its end (due or running) or one of its boxes.
+    bool CloneCommandBusy() const { return clone_.Busy() || ending_.has_value() || cloneBoxes_ > 0; }
     // The COM port selection dialog, and what its OK button does with the edit's text.
     void ComPortDialog();
     bool AcceptComPortText(const std::string& text);
@@ -200,7 +203,7 @@ public:
     virtual void StartCalibration(int /*procedureNumber*/) {}
     virtual void ConfirmCalibration() {}
     // A transfer runs or the main window is disabled: no live value can go out.
-    bool LinkBusy() const { return clone_.Busy() || (view_ && !view_->isEnabled()); }
+    bool LinkBusy() const { return clone_.Busy() || (view_ && !view_->isEnabled()) || cloneBoxes_ > 0; }
     // Told how each live request ended, before the redraw that follows it.
     virtual void LiveRequestEnded(bool /*ok*/) {}
     // The current image was replaced (New, Open, Clone Read, Change Model): what ran or
@@ -235,6 +238,8 @@ protected:
     void ShowToolbar();
     platform::DlgAnswer Ask(const std::string& text, platform::DlgIcon icon, platform::DlgButtons buttons);
     void Tell(const std::string& text, platform::DlgIcon icon);
+    // A box of a clone command; no live value goes out while one is open.
+    platform::DlgAnswer CloneBox(const std::string& text, platform::DlgIcon icon, platform::DlgButtons buttons);
     DocumentRules& Rules() { return *rules_; }
     // Every replacement of the current image (New, Open, Clone Read, Change Model) goes
     // through here: the live state of the old image is dropped before the new image takes
@@ -253,9 +258,16 @@ private:
     static void TickTask(void* self, cmcTask*);
     static void ProgressTask(void* self, cmcTask*);
     // Around every clone flow: the main window is disabled while it runs; at its end the
-    // message for its status, the window enabled again, the progress window closed.
+    // message for its status, the window enabled again and focused, the progress window
+    // closed, then what the command does with a success (`then`).
+    using CloneThen = std::function<void(CloneOutcome&)>;
     void BeginClone();
-    void EndClone(const CloneOutcome& outcome);
+    void EndClone(CloneOutcome& outcome, const CloneThen& then);
+    // The session's completion for a clone command. The end runs from a task of its own,
+    // never inside the clone driver's callback: a box shown there would hold the driver's
+    // task, so that a transfer started behind it could never end.
+    CloneSession::Done EndCloneLater(CloneThen then);
+    static void EndTask(void* self, cmcTask*);
     void AfterCloneRead(CloneOutcome& outcome);
     void EndLive(const CloneOutcome& outcome);
     bool StartLiveList(std::span<const LiveItem> items, CloneSession::Done done);
@@ -288,5 +300,12 @@ private:
     ItemPath pendingTreeNode_;
     cmcTask* tickTask_ = nullptr;
     cmcTask* progressTask_ = nullptr;  // repaints the progress window every 30 ms
+    cmcTask* endTask_ = nullptr;       // runs the end of a clone command
+    struct Ending {
+        CloneOutcome outcome;
+        CloneThen then;
+    };
+    std::optional<Ending> ending_;     // a clone command whose end is due
+    int cloneBoxes_ = 0;               // boxes of clone commands now open
     std::unique_ptr<cuiCellContext> cellContext_;
 };

@@ -55,25 +55,52 @@ void cuiMain::BeginClone() {
     progressTask_->setInterval(kProgressRepaintMs);
 }
 
-void cuiMain::EndClone(const CloneOutcome& outcome) {
+DlgAnswer cuiMain::CloneBox(const std::string& text, DlgIcon icon, DlgButtons buttons) {
+    ++cloneBoxes_;
+    const DlgAnswer answer = Ask(text, icon, buttons);
+    --cloneBoxes_;
+    return answer;
+}
+
+void cuiMain::EndClone(CloneOutcome& outcome, const CloneThen& then) {
     if (outcome.ok()) liveHeld_ = false;
     progressTask_->setInterval(-1);
+    // The message while the progress window still stands over the disabled main window,
+    // so nothing else can start before the user has read it.
+    if (!outcome.message.empty()) CloneBox(outcome.message, DlgIcon::Error, DlgButtons::Ok);
+    if (view_) {
+        view_->setEnabled(true);
+        view_->takeFocus();
+    }
     if (CloneView* windows = Windows()) windows->hideProgress();
-    if (view_) view_->setEnabled(true);
-    if (!outcome.message.empty()) Tell(outcome.message, DlgIcon::Error);
+    if (then && outcome.ok()) then(outcome);
+}
+
+CloneSession::Done cuiMain::EndCloneLater(CloneThen then) {
+    return [this, then = std::move(then)](CloneOutcome& outcome) {
+        ending_.emplace(Ending{std::move(outcome), then});
+        endTask_->setInterval(0);
+    };
+}
+
+void cuiMain::EndTask(void* self, cmcTask* task) {
+    auto* c = static_cast<cuiMain*>(self);
+    task->setInterval(-1);
+    if (!c->ending_) return;
+    Ending ending = std::move(*c->ending_);
+    c->ending_.reset();
+    c->EndClone(ending.outcome, ending.then);
 }
 
 void cuiMain::CloneRead() {
-    if (clone_.Busy()) return;
+    if (CloneCommandBusy()) return;
     // The read replaces the current image: unsaved edits are offered for saving first.
     if (SavePrompt() == DlgAnswer::Cancel) return;
     if (!clone_.UsePort(settings_.comPort)) return;
     BeginClone();
-    if (!clone_.Read([this](CloneOutcome& outcome) {
-            EndClone(outcome);
-            if (outcome.ok()) AfterCloneRead(outcome);
-        })) {
-        EndClone({});
+    if (!clone_.Read(EndCloneLater([this](CloneOutcome& outcome) { AfterCloneRead(outcome); }))) {
+        CloneOutcome none;
+        EndClone(none, nullptr);
     }
 }
 
@@ -90,7 +117,7 @@ void cuiMain::AfterCloneRead(CloneOutcome& outcome) {
 }
 
 void cuiMain::CloneWrite() {
-    if (clone_.Busy()) return;
+    if (CloneCommandBusy()) return;
     StartCloneWrite();
 }
 
@@ -106,37 +133,35 @@ void cuiMain::StartCloneWrite() {
     request.highSpeed = settings_.comSpeedHigh != 0;
     request.identified = [this](CloneStatus s) { CloneWritePhaseTwo(static_cast<int>(s)); };
     request.confirm = [this](const CloneIdentity&) {
-        if (makerMode_ && Ask(GTex().GetBlock("GI_Mess_Maker_Caution"), DlgIcon::Warning, DlgButtons::OkCancel) !=
-                              DlgAnswer::Ok) {
+        if (makerMode_ && CloneBox(GTex().GetBlock("GI_Mess_Maker_Caution"), DlgIcon::Warning,
+                                   DlgButtons::OkCancel) != DlgAnswer::Ok) {
             return false;
         }
-        return Ask(GTex().GetBlock("GI_Mess_Confirm_CloneWrite"), DlgIcon::Warning, DlgButtons::OkCancel) ==
+        return CloneBox(GTex().GetBlock("GI_Mess_Confirm_CloneWrite"), DlgIcon::Warning, DlgButtons::OkCancel) ==
                DlgAnswer::Ok;
     };
     BeginClone();
-    if (!clone_.Write(std::move(request), [this](CloneOutcome& outcome) {
-            EndClone(outcome);
-            if (!outcome.ok()) return;
+    if (!clone_.Write(std::move(request), EndCloneLater([this](CloneOutcome&) {
             CloseSheet();
-            Tell(GTex().GetBlock("GI_Mess_CloneWrite_Succeeded"), DlgIcon::Information);
-        })) {
-        EndClone({});
+            CloneBox(GTex().GetBlock("GI_Mess_CloneWrite_Succeeded"), DlgIcon::Information, DlgButtons::Ok);
+        }))) {
+        CloneOutcome none;
+        EndClone(none, nullptr);
     }
 }
 
 void cuiMain::CloneInformation() {
-    if (clone_.Busy()) return;
+    if (CloneCommandBusy()) return;
     if (!clone_.UsePort(settings_.comPort)) return;
     BeginClone();
-    if (!clone_.Identify([this](CloneOutcome& outcome) {
-            EndClone(outcome);
-            if (!outcome.ok()) return;
+    if (!clone_.Identify(EndCloneLater([this](CloneOutcome&) {
             if (CloneView* windows = Windows()) {
                 sheets_.OpenWindowSheet(kCloneInfoSheet, view_ ? view_->sheetMetrics() : nullptr);
                 windows->showCloneInformation(CloneInformationModel());
             }
-        })) {
-        EndClone({});
+        }))) {
+        CloneOutcome none;
+        EndClone(none, nullptr);
     }
 }
 
@@ -196,7 +221,7 @@ bool cuiMain::AcceptComPortText(const std::string& text) {
 
 void cuiMain::ComPortDialog() {
     CloneView* windows = Windows();
-    if (!windows || clone_.Busy()) return;
+    if (!windows || CloneCommandBusy()) return;
     windows->askComPort(PortDialogModel(), [this](const std::string& text) { return AcceptComPortText(text); });
 }
 
@@ -217,6 +242,7 @@ void cuiMain::EndLive(const CloneOutcome& outcome) {
 }
 
 bool cuiMain::SendLiveValue(std::uint8_t itemCode, std::uint8_t value, std::uint8_t* target, bool awaitReply) {
+    if (cloneBoxes_ > 0) return false;  // a repaint behind a clone command's box
     if (liveHeld_ || clone_.Busy() || (view_ && !view_->isEnabled())) return false;
     if (!clone_.UsePort(settings_.comPort)) return false;
     if (view_) view_->setEnabled(false);

@@ -80,7 +80,7 @@ void indMain::StartCloneWrite() {
         return errors;
     });
     if (!refused.empty()) {
-        Tell(GTex().GetBlock(refused), platform::DlgIcon::Error);
+        CloneBox(GTex().GetBlock(refused), platform::DlgIcon::Error, platform::DlgButtons::Ok);
         return;
     }
     cuiMain::StartCloneWrite();

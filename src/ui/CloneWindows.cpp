@@ -34,6 +34,25 @@ void CentreOn(QWidget* window, QWidget* owner) {
     window->move(centre.x() - window->width() / 2, centre.y() - window->height() / 2);
 }
 
+// The progress window. Escape is the user's Cancel: the controller cancels a read and
+// lets a write run on. The window itself never hides on it; only the end of the
+// operation closes it, so the progress and the Cancel button stay in view.
+class ProgressWindow : public QDialog {
+public:
+    ProgressWindow(QWidget* owner, std::function<void()> onCancel)
+        : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), onCancel_(std::move(onCancel)) {}
+
+protected:
+    void reject() override { onCancel_(); }
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        onCancel_();
+    }
+
+private:
+    std::function<void()> onCancel_;
+};
+
 }  // namespace
 
 CloneProgressArea::CloneProgressArea(QWidget* parent) : QWidget(parent) { setFixedSize(256, 16); }
@@ -68,7 +87,7 @@ CloneWindows::~CloneWindows() {
 void CloneWindows::showProgress(const CloneProgressModel& model) {
     if (!progress_) {
         // A tool window without a close box: a read ends with Cancel, a write runs to its end.
-        progress_ = new QDialog(owner_, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        progress_ = new ProgressWindow(owner_, [this] { events_.OnCancelClone(); });
         progress_->setWindowTitle(Q(model.caption));
         auto* layout = new QVBoxLayout(progress_);
         layout->setContentsMargins(16, 8, 16, 8);

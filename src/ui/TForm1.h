@@ -52,6 +52,7 @@ public:
     bool isVisible() const override { return QMainWindow::isVisible(); }
     bool isEnabled() const override { return QMainWindow::isEnabled(); }
     void setEnabled(bool enabled) override { QMainWindow::setEnabled(enabled); }
+    void takeFocus() override { activateWindow(); }
     std::optional<WinRect> restoredBounds() const override;
     std::int32_t treePanelWidth() const override;
     void requestClose() override { close(); }

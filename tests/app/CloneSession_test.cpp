@@ -4,6 +4,7 @@
 
 #include "app/CloneSession.h"
 #include "app/FamilyRules.h"
+#include "app/ImagePreparation.h"
 #include "comm/FakeRadio.h"
 #include "image/RecordAccessor.h"
 #include "overlay/cmcGTex.h"
@@ -226,6 +227,64 @@ TEST_F(CloneSessionTest, TwoToneWindowsForTheRadiosRevisionReachTheBytesSent) {
     EXPECT_EQ(got.get(Fld::TwoT_Lower2), 2474u);
     EXPECT_EQ(got.get(Fld::TwoT_Upper2), 2627u);
     EXPECT_EQ(sent.GetByte(CloneSession::kLevelAddress), 2) << "the level still goes in after the packing";
+}
+
+// The radio's newer-data mark is the radio's: read, unpacked and normalised as the program
+// does, then written, the radio gets back the mark it had.
+TEST_F(CloneSessionTest, AWriteGivesTheRadioBackItsNewerDataMark) {
+    const cmcEeprom initial = Initial();
+    const auto mark = imageprep::packedRecordOffset({initial.Data(), cmcEeprom::kEepromSize}, 21);
+    ASSERT_TRUE(mark);
+    radio.image.WriteBlock(0, initial.Data(), cmcEeprom::kEepromSize);
+    radio.image.SetByte(*mark, 0x01);
+    ASSERT_TRUE(session.Read(Record()));  // no image check: the lock is not this test's
+    CloneOutcome read = Finish();
+    ASSERT_TRUE(read.ok()) << read.message;
+    cmcEeprom current = std::move(read.image);
+    rules.RebuildWorkingArea(current);
+    rules.NormaliseImage(current, initial, 4, false);
+
+    CloneSession::WriteRequest request = WriteOf(current, true);
+    request.initial = &initial;
+    ASSERT_TRUE(session.Write(request, Record()));
+    const CloneOutcome written = Finish();
+    ASSERT_TRUE(written.ok()) << written.message;
+    const auto sent = imageprep::packedRecordOffset({radio.received.Data(), cmcEeprom::kEepromSize}, 21);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(radio.received.GetByte(*sent), 0x01);
+}
+
+// A port that opens for the identification and fails for the transfer after it: the
+// message gives the transfer's own reason, not the identification's (none).
+TEST_F(CloneSessionTest, APortFailingAfterTheIdentificationGivesItsOwnReason) {
+    const std::string reason = "cannot open memory:COM2: Device or resource busy";
+    ASSERT_TRUE(session.Read(Record()));
+    time.clock.advanceUntil([&] { return session.LastIdentity().has_value(); }, 10'000);
+    line.failOpen = reason;
+    CloneOutcome o = Finish();
+    EXPECT_EQ(o.status, CloneStatus::PortOpen);
+    EXPECT_NE(o.message.find("\n" + reason + "\n"), std::string::npos) << "read: " << o.message;
+
+    line.failOpen.reset();
+    const cmcEeprom image = Initial();
+    CloneSession::WriteRequest request = WriteOf(image, true);
+    int identifications = 0;
+    request.identified = [&](CloneStatus) {
+        if (++identifications == 2) line.failOpen = reason + " (write)";
+    };
+    ASSERT_TRUE(session.Write(request, Record()));
+    o = Finish();
+    EXPECT_EQ(o.status, CloneStatus::PortOpen);
+    EXPECT_NE(o.message.find("\n" + reason + " (write)\n"), std::string::npos) << "write: " << o.message;
+}
+
+TEST_F(CloneSessionTest, AFlowThatCannotStartSaysWhyInOneLine) {
+    ASSERT_TRUE(session.Identify(Record()));
+    EXPECT_FALSE(session.Read(Record())) << "one flow at a time";
+    const CloneOutcome refused = session.NotStarted();
+    EXPECT_EQ(refused.status, CloneStatus::PortOpen);
+    EXPECT_EQ(refused.message, GTex().GetLine("GI_AppMess_CloneNotStarted", 0));
+    EXPECT_EQ(refused.message.find('\n'), std::string::npos);
 }
 
 TEST_F(CloneSessionTest, WriteCancelledAtTheQuestionSendsNothing) {

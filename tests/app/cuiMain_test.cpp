@@ -428,4 +428,25 @@ TEST_F(cuiMainTest, AfterAFailedLiveSendTheRadioIsTriedAgainOnlyWhenTheUserActs)
     EXPECT_EQ(dialogs.dialogs.messages.size(), 2u);
 }
 
+// A box of a clone command holds live sends: a repaint behind it would disable the main
+// window, and the box with it. Here the refusal of a write of an image without a
+// programmed channel, shown while the main window is enabled.
+TEST_F(cuiMainTest, NoLiveValueGoesOutBehindTheBoxThatRefusesAWrite) {
+    testsupport::ScopedEnv missing("TRELVIX_COM7", dir.file("no-such-device"));
+    settings.comPort = 7;
+    Start();
+    std::uint8_t target = 0;
+    bool sentBehindTheBox = true;
+    dialogs.dialogs.whileShown = [&](const platform::MessageRequest&) {
+        sentBehindTheBox = controller.SendLiveValue(0x05, 0x40, &target, false);
+    };
+    controller.CloneWrite();
+    time.clock.advance(2000);
+    ASSERT_EQ(dialogs.dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.dialogs.messages.front().text, GTex().GetBlock("GI_AppMess_CloneErr_NoActualCh"));
+    EXPECT_FALSE(sentBehindTheBox);
+    EXPECT_TRUE(view.enabled);
+    EXPECT_EQ(target, 0);
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,17 +132,73 @@ TEST_F(ModelControllerTest, ThePrunedSelectionMovesToTheNodeAfterIt) {
     }
 }
 
-TEST_F(ModelControllerTest, NewerDataIsLockedOnlyWhenTheOverlaySaysSoAndTheDataIsMarked) {
-    constexpr std::size_t kMark = 0x17A20;
-    std::vector<std::uint8_t> data(0x205BA, 0x00);
-    EXPECT_EQ(controller.CheckNewerData(data.data(), data.size()), 0) << "unmarked";
-    data[kMark] = 0x01;
-    EXPECT_NE(controller.CheckNewerData(data.data(), data.size()), 0) << "marked";
-    EXPECT_NE(controller.CheckNewerData(data.data(), kMark + 1), 0) << "the mark is the last byte";
+// Data as a read receives it: the EEPROM part as the radio sent it, the working area behind
+// it untouched (zero). Its PTBL, written out by hand: base 0x0200, entries of `entrySize`
+// bytes at `table`, structure 7 first, then the version record (21) at `record`.
+struct ReceivedData {
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(0x205BA, 0x00);
+    void word(std::size_t a, std::uint16_t v) {
+        bytes[a] = static_cast<std::uint8_t>(v >> 8);
+        bytes[a + 1] = static_cast<std::uint8_t>(v);
+    }
+    explicit ReceivedData(std::uint16_t record = 0x0210, std::uint16_t base = 0x0200, std::uint16_t table = 0x0300,
+                          std::uint16_t entrySize = 10) {
+        word(0x0114, base);
+        word(0x0120, 0x0001);
+        word(0x0122, entrySize);
+        word(0x0124, 2);
+        word(0x0126, table);
+        const std::size_t first = table - base + 0x0200u;
+        word(first, 7), word(first + 2, 16), word(first + 4, 1), word(first + 6, 0x0200);
+        word(first + entrySize, 21), word(first + entrySize + 2, 8), word(first + entrySize + 4, 1);
+        word(first + entrySize + 6, record);
+    }
+};
+
+// The mark is the first byte of the version record where the radio's PTBL places it; the
+// working area of received data is never filled by a read, so it cannot hold it.
+TEST_F(ModelControllerTest, NewerDataIsLockedByTheMarkInTheRadiosVersionRecord) {
+    struct Case {
+        const char* what;
+        ReceivedData data;
+        std::size_t markAt;  // set to 1 (0: nothing set)
+        bool locked;
+        std::uint16_t baseAfter = 0;  // a base written over the PTBL's own (0: none)
+    };
+    const Case cases[] = {
+        {"unmarked", ReceivedData(), 0, false},
+        {"marked", ReceivedData(), 0x0210, true},
+        {"the byte after the mark is the data version", ReceivedData(), 0x0211, false},
+        {"only the working area's copy marked", ReceivedData(), 0x17A20, false},
+        {"another base moves the record", ReceivedData(0x1010, 0x1000, 0x1100), 0x0210, true},
+        {"entries 12 bytes apart", ReceivedData(0x0210, 0x0200, 0x0300, 12), 0x0210, true},
+        {"a record placed past the EEPROM", ReceivedData(0xFF90), 0, false},
+        {"a PTBL placed before the image", ReceivedData(), 0x0210, false, 0x0600},
+    };
+    for (Case c : cases) {
+        if (c.markAt) c.data.bytes[c.markAt] = 0x01;
+        if (c.baseAfter) c.data.word(0x0114, c.baseAfter);
+        EXPECT_EQ(controller.CheckNewerData(c.data.bytes.data(), c.data.bytes.size()) != 0, c.locked) << c.what;
+    }
     // Data that ends before the mark cannot carry it (and is not read past its end).
-    std::vector<std::uint8_t> shortData(data.begin(), data.begin() + kMark);
-    EXPECT_EQ(controller.CheckNewerData(shortData.data(), shortData.size()), 0);
+    ReceivedData marked(0x0400);  // behind the table
+    marked.bytes[0x0400] = 0x01;
+    EXPECT_EQ(controller.CheckNewerData(marked.bytes.data(), 0x0400), 0);
+    EXPECT_NE(controller.CheckNewerData(marked.bytes.data(), 0x0401), 0);
     EXPECT_EQ(controller.CheckNewerData(nullptr, 0), 0);
+}
+
+TEST_F(ModelControllerTest, NewerDataCheckReadsOnlyInsideAdversarialData) {
+    std::mt19937 rng(7);
+    for (int fill : {0x00, 0xFF, -1}) {
+        std::vector<std::uint8_t> data(0x205BA, static_cast<std::uint8_t>(fill));
+        if (fill < 0) std::generate(data.begin(), data.end(), [&] { return static_cast<std::uint8_t>(rng()); });
+        // A valid descriptor over whatever else the bytes hold.
+        data[0x0120] = 0x00, data[0x0121] = 0x01;
+        for (std::size_t size : {data.size(), std::size_t{0x0128}, std::size_t{0x0400}}) {
+            static_cast<void>(controller.CheckNewerData(data.data(), size));
+        }
+    }
 }
 
 class LockoutOffTest : public ModelControllerTest {
@@ -154,9 +212,9 @@ protected:
 };
 
 TEST_F(LockoutOffTest, MarkedDataIsAcceptedWhenTheLockoutIsOff) {
-    std::vector<std::uint8_t> data(0x205BA, 0x00);
-    data[0x17A20] = 0xFF;
-    EXPECT_EQ(controller.CheckNewerData(data.data(), data.size()), 0);
+    ReceivedData data;
+    data.bytes[0x0210] = 0xFF;
+    EXPECT_EQ(controller.CheckNewerData(data.bytes.data(), data.bytes.size()), 0);
 }
 
 }  // namespace

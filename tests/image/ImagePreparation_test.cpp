@@ -313,6 +313,7 @@ TEST(ImagePreparation, NormaliseTakesTheModelFromTheInitialImageAndSortsTheIndex
     setWord(image, 0x18052 + 16 * 1, 0);
     setWord(image, 0x18052 + 16 * 2, 0);
 
+    image.SetByte(0x17A20, 0x01);  // the radio's newer-data mark
     ASSERT_FALSE(normaliseImage(image, initial, 1, true));
     for (std::int32_t a : {0x0000, 0x0003, 0x0008, 0x000A, 0x0100, 0x010B, 0x13FC0, 0x17A21}) {
         EXPECT_EQ(image.GetByte(a), initial.GetByte(a)) << std::hex << a;
@@ -320,7 +321,10 @@ TEST(ImagePreparation, NormaliseTakesTheModelFromTheInitialImageAndSortsTheIndex
     EXPECT_EQ(image.GetByte(0x000C) & 0x20, 0x20) << "kind 1 is a handheld";
     EXPECT_EQ(image.GetByte(0x168FD) & 0x18, initial.GetByte(0x168FD) & 0x18);
     EXPECT_EQ(image.GetByte(0x168FE) & 0x40, initial.GetByte(0x168FE) & 0x40);
-    EXPECT_EQ(image.GetByte(0x17A20), 0);
+    EXPECT_EQ(image.GetByte(0x17A20), 0x01) << "the mark is the radio's, not the program's";
+    const auto mark = packedRecordOffset({image.Data(), 0xFF80}, 21);
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(image.GetByte(*mark), 0x01) << "and is packed for the radio";
     EXPECT_EQ(image.GetByte(0x1946E), 1);
     EXPECT_EQ(image.GetByte(0x1946F), 0);
     EXPECT_EQ(image.GetByte(0x19470), 2) << "equal keys keep record order";

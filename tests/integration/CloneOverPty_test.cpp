@@ -268,7 +268,8 @@ TEST(RadioSimCommandLine, BadArgumentsAreAUsageError) {
     ASSERT_TRUE(std::filesystem::exists(program)) << program << " was not built";
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--fault", "no-such-fault"}, {"--codes", "12"}, {"--end", "FFFF"}, {"--bogus"},
-             {"--detector", "peak:120-100"}, {"--detector", "linear:0-256"}, {"--detector"}, {"--trace"}}) {
+             {"--detector", "peak:120-100"}, {"--detector", "linear:0-256"}, {"--detector"}, {"--trace"},
+             {"--newer-data"}}) {
         RadioSimProcess sim(args);
         EXPECT_TRUE(sim.device().empty()) << args[0];
         EXPECT_EQ(sim.waitExit(), 64) << args[0] << ": the usage error's exit status";

@@ -181,6 +181,23 @@ TEST(CloneToolTest, APortThatCannotBeOpenedIsNamed) {
     EXPECT_NE(run.err.find("cannot open /dev/trelvix-no-such-port"), std::string::npos) << run.err;
 }
 
+TEST(CloneToolTest, APortItCannotUseIsNamedInOneLine) {
+    for (const char* port : {"COM0", "com257", ""}) {
+        const ToolRun run = clone({"identify", "--port", port});
+        EXPECT_EQ(run.status, 64) << port;
+        EXPECT_EQ(run.err, "The serial port \"" + std::string(port) + "\" is neither a device path nor COM1 to COM256.\n");
+    }
+}
+
+TEST(CloneToolTest, ARadioHoldingNewerDataIsNotSaved) {
+    testsupport::TempDir dir;
+    RadioSimProcess sim({"--image", kMobileFile, "--mobile", "--newer-data"});
+    const ToolRun run = clone({"read", "--port", sim.device(), "--out", dir.file("newer.tdf")});
+    EXPECT_EQ(run.status, 16);
+    EXPECT_EQ(firstLine(run.err), "The radio holds data made by a newer version of the program. Please update the program.");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("newer.tdf")));
+}
+
 TEST(CloneToolTest, InterruptedReadLeavesNoFileAndSaysSo) {
     testsupport::TempDir dir;
     RadioSimProcess sim({"--pace"});

@@ -1,6 +1,7 @@
 // Live adjustment end to end: the measured-values window and the automatic procedures of
 // the controller against the virtual radio's programmable detector.
 #include "ControllerOnRadio.h"
+#include "app/cuiSheetTree.h"
 #include "overlay/cmcGTex.h"
 #include "sheets/cuiSheet.h"
 #include "values/KeyCodes.h"
@@ -35,7 +36,7 @@ protected:
     void waitSettled(bool procedureEnds = true) {
         EXPECT_TRUE(loop.runUntil(
             [&] {
-                return !controller.Clone().Busy() && (!procedureEnds || !controller.Procedures().Running()) &&
+                return !controller.CloneCommandBusy() && (!procedureEnds || !controller.Procedures().Running()) &&
                        !controller.Adjustment().channelSelectionPending && events.queued() == 0;
             },
             60'000))
@@ -200,6 +201,63 @@ TEST_F(ControllerAdjustTest, TheAdjustmentSheetSendsEachEditOnceAndOnlyEditsOnAR
     paint();
     EXPECT_EQ(HeardItems(trace, before).back(), Item(10, 66));
     EXPECT_TRUE(dialogs.dialogs.messages.empty());
+}
+
+// After a write the success box is open while the program goes on behind it: the tick
+// reopens the adjustment sheet and its repaint finds a value the radio does not hold.
+// Nothing may go out then (a send would disable the main window, and the box with it);
+// the value goes out on the first repaint after the box, and the window ends enabled.
+TEST_F(ControllerAdjustTest, ARepaintBehindTheWriteSucceededBoxSendsNothing) {
+    RadioSimProcess sim({"--mobile", "--trace", trace});
+    connect(sim);
+    writable();
+    // Opened from the tree, so that the refresh after the write reopens it.
+    controller.Tree()->SetSelected(controller.Tree()->FindLink("GI_Sheet_Adjust"));
+    controller.OpenSheetRef("GI_Sheet_Adjust");
+    auto paint = [&] {
+        if (!controller.Sheet() || !controller.Sheet()->grid) return false;
+        cuiSheet& sheet = *controller.Sheet()->grid;
+        for (std::int32_t row = 0; row < sheet.RowCount(); ++row) {
+            for (std::int32_t col = 0; col < sheet.ColCount(); ++col) static_cast<void>(sheet.Describe(col, row, {}));
+        }
+        return true;
+    };
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(paint());
+        waitSettled();
+    }
+    controller.CurrentImage().SetByte(0xA4, 77);  // not yet on the radio
+
+    const std::string succeeded = GTex().GetBlock("GI_Mess_CloneWrite_Succeeded");
+    bool repainted = false, enabledBehindTheBox = false;
+    std::size_t heardBeforeTheBox = 0;
+    std::vector<std::string> heardBehindTheBox;
+    dialogs.dialogs.whileShown = [&](const platform::MessageRequest& m) {
+        if (m.text != succeeded) return;
+        heardBeforeTheBox = Heard(trace).size();
+        static_cast<void>(loop.runUntil([&] { return controller.Sheet() && controller.Sheet()->grid; }, 2'000));
+        repainted = paint() && controller.Sheet()->ref == "GI_Sheet_Adjust";
+        static_cast<void>(loop.runUntil([] { return false; }, 300));  // whatever the repaint started runs
+        enabledBehindTheBox = view.enabled;
+        heardBehindTheBox = HeardItems(trace, heardBeforeTheBox);
+    };
+    dialogs.dialogs.answer(platform::DlgAnswer::Ok);  // the confirmation
+    controller.CloneWrite();
+    waitSettled();
+    ASSERT_EQ(dialogs.dialogs.messages.size(), 2u) << dialogs.dialogs.messages.back().text;
+    ASSERT_EQ(dialogs.dialogs.messages.back().text, succeeded);
+    ASSERT_TRUE(repainted) << "the sheet came back behind the box";
+    EXPECT_TRUE(heardBehindTheBox.empty()) << heardBehindTheBox.front();
+    EXPECT_TRUE(enabledBehindTheBox);
+    EXPECT_TRUE(view.enabled);
+
+    dialogs.dialogs.whileShown = nullptr;
+    const std::size_t before = Heard(trace).size();
+    ASSERT_TRUE(paint());
+    waitSettled();
+    const std::vector<std::string> after = HeardItems(trace, before);
+    EXPECT_EQ(std::count(after.begin(), after.end(), Item(9, 77)), 1) << "the value is not lost";
+
 }
 
 }  // namespace

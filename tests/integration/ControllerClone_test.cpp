@@ -231,6 +231,41 @@ TEST_F(ControllerCloneTest, EachFaultEndsWithItsMessage) {
     }
 }
 
+TEST_F(ControllerCloneTest, ARadioHoldingNewerDataIsRefusedWithItsMessageAndNothingChanges) {
+    RadioSimProcess sim({"--mobile", "--image", kMobileFile, "--newer-data"});
+    connect(sim);
+    controller.SetCurrentFileName(dir.file("kept.tdf"));
+    const cmcEeprom current = controller.CurrentImage();
+    const cmcEeprom radio = controller.RadioImage();
+    controller.CloneRead();
+    waitIdle();
+    ASSERT_EQ(dialogs.dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.dialogs.messages.front().text, GTex().GetLine("GI_Mess_CloneErr_Head", 16) + "\n\n");
+    EXPECT_TRUE(controller.CurrentImage().Equals(current));
+    EXPECT_TRUE(controller.RadioImage().Equals(radio));
+    EXPECT_EQ(controller.CurrentFileName(), dir.file("kept.tdf"));
+    EXPECT_TRUE(view.enabled);
+}
+
+// The end of a command in its order: the message while the progress window still stands
+// over the disabled main window; then the window enabled; then the progress window closed.
+TEST_F(ControllerCloneTest, AFailureIsReportedBeforeTheWindowComesBack) {
+    RadioSimProcess sim({"--fault", "missing-block", "--end", "07FF"});
+    connect(sim);
+    bool enabledAtMessage = true, progressAtMessage = false;
+    dialogs.dialogs.whileShown = [&](const platform::MessageRequest&) {
+        enabledAtMessage = view.enabled;
+        progressAtMessage = !view.windows.hidden;
+    };
+    controller.CloneRead();
+    waitIdle();
+    ASSERT_EQ(dialogs.dialogs.messages.size(), 1u);
+    EXPECT_FALSE(enabledAtMessage);
+    EXPECT_TRUE(progressAtMessage);
+    EXPECT_TRUE(view.enabled);
+    EXPECT_TRUE(view.windows.hidden);
+}
+
 TEST_F(ControllerCloneTest, APortThatCannotBeOpenedIsNamedWithItsDevice) {
     port.emplace("TRELVIX_COM7", "/dev/trelvix-no-such-port");
     controller.CloneRead();

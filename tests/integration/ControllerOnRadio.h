@@ -82,7 +82,7 @@ protected:
     // Runs the loop until the clone flow ended.
     void waitIdle() {
         loop.runOnce(0);
-        EXPECT_TRUE(loop.runUntil([&] { return !controller.Clone().Busy(); }, 120'000)) << "the flow never ended";
+        EXPECT_TRUE(loop.runUntil([&] { return !controller.CloneCommandBusy(); }, 120'000)) << "the flow never ended";
     }
     // The current image, programmed so that the write guards let it through.
     void writable() { testsupport::programChannel(controller.CurrentImage(), controller.ModelKind()); }

@@ -1,5 +1,6 @@
 // The virtual radio's side of the live items, fed the program's frames byte by byte and
 // checked against answers written out by hand. It links only what the radio links.
+#include "ImageFiles.h"
 #include "VirtualRadio.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,51 @@ TEST(VirtualRadioTrace, EveryFrameHeardGivesOneLine) {
     const std::vector<std::string> expected = {"E0", "E8 21 3A", "E8 21 ??", "E8 40 ??", "E8", "E3"};
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(radio.output().empty());
+}
+
+// Memory whose parameter table, written out by hand, lists structure 7 and then the
+// version record (21): base 0x0200 at 0x114, descriptor 00 01, entries of `entrySize`
+// bytes at `table`.
+cmcEeprom memoryWithVersionRecord(std::uint16_t record, std::uint16_t base = 0x0200, std::uint16_t entrySize = 10) {
+    cmcEeprom m(cmcEeprom::kEepromSize);
+    auto word = [&](std::int32_t a, std::uint16_t v) {
+        m.SetByte(a, static_cast<std::uint8_t>(v >> 8));
+        m.SetByte(a + 1, static_cast<std::uint8_t>(v));
+    };
+    const std::uint16_t table = static_cast<std::uint16_t>(base + 0x0100);  // at image offset 0x0300
+    word(0x114, base), word(0x120, 0x0001), word(0x122, entrySize), word(0x124, 2), word(0x126, table);
+    word(0x300, 7), word(0x302, 16), word(0x304, 1), word(0x306, base);
+    word(0x300 + entrySize, 21), word(0x302 + entrySize, 8), word(0x304 + entrySize, 1);
+    word(0x306 + entrySize, record);
+    return m;
+}
+
+TEST(VirtualRadioNewerData, TheMarkIsTheFirstByteOfTheVersionRecordTheTableNames) {
+    struct Case {
+        const char* what;
+        cmcEeprom memory;
+        std::int32_t markAt;  // -1: refused
+    };
+    Case cases[] = {
+        {"base 0x0200", memoryWithVersionRecord(0x0210), 0x0210},
+        {"another base", memoryWithVersionRecord(0x1010, 0x1000), 0x0210},
+        {"entries 12 bytes apart", memoryWithVersionRecord(0x0210, 0x0200, 12), 0x0210},
+        {"a record past the memory", memoryWithVersionRecord(0xFFF0), -1},
+        {"no table (the test pattern)", radiosim::patternImage(), -1},
+        {"all 0xFF", cmcEeprom(cmcEeprom::kEepromSize), -1},
+    };
+    cases[5].memory.Fill(0xFF);
+    for (Case& c : cases) {
+        const cmcEeprom before = c.memory;
+        std::string error;
+        const bool marked = radiosim::markNewerData(c.memory, error);
+        EXPECT_EQ(marked, c.markAt >= 0) << c.what << ": " << error;
+        EXPECT_EQ(error.empty(), marked) << c.what;
+        for (std::int32_t a = 0; a < before.Size(); ++a) {
+            const std::uint8_t expected = a == c.markAt ? 0x01 : before.GetByte(a);
+            ASSERT_EQ(c.memory.GetByte(a), expected) << c.what << " at " << a;
+        }
+    }
 }
 
 }  // namespace

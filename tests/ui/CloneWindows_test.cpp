@@ -6,9 +6,11 @@
 #include "app/indEnviron.h"
 #include "app/indMain.h"
 #include "integration/RadioSimProcess.h"
+#include "integration/WritableImages.h"
 #include "overlay/cmcGTex.h"
 #include "platform/Clipboard.h"
 #include "platform/doubles/ScriptedDialogs.h"
+#include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtScheduler.h"
 #include "support/ScopedEnv.h"
 #include "ui/CloneWindows.h"
@@ -22,8 +24,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -84,7 +88,7 @@ TEST_F(CloneWindowsTest, TheProgramStaysResponsiveWhileARadioIsRead) {
     EXPECT_TRUE(controller.Clone().Busy()) << "the read was still running";
     EXPECT_GT(ticks, ticksBefore) << "timers keep firing while the read runs";
 
-    runWhile([&] { return controller.Clone().Busy(); }, 60'000);
+    runWhile([&] { return controller.CloneCommandBusy(); }, 60'000);
     EXPECT_FALSE(controller.Clone().Busy());
     EXPECT_TRUE(form.isEnabled());
     EXPECT_FALSE(form.cloneWindows()->progressWindow());
@@ -103,11 +107,79 @@ TEST_F(CloneWindowsTest, CancelEndsAReadWithTheImageUnchanged) {
     QPushButton* cancel = form.cloneWindows()->cancelButton();
     ASSERT_TRUE(cancel->isEnabled()) << "Cancel works while the main window is disabled";
     cancel->click();
-    runWhile([&] { return controller.Clone().Busy(); }, 10'000);
+    runWhile([&] { return controller.CloneCommandBusy(); }, 10'000);
     EXPECT_FALSE(controller.Clone().Busy());
     EXPECT_TRUE(controller.CurrentImage().Equals(current));
     EXPECT_EQ(controller.CurrentFileName(), "/tmp/kept.tdf");
     EXPECT_TRUE(dialogs.dialogs.messages.empty()) << "the user's own Cancel needs no message";
+    EXPECT_TRUE(form.isEnabled());
+}
+
+// Escape on the progress window is the user's Cancel: a read ends, a write runs on; the
+// window never hides on it, so the progress and the Cancel button stay in view.
+TEST_F(CloneWindowsTest, EscapeCancelsAReadAndLeavesAWriteRunning) {
+    testsupport::RadioSimProcess sim({"--pace", "--mobile"});
+    ASSERT_FALSE(sim.device().empty());
+    testsupport::ScopedEnv port("TRELVIX_COM7", sim.device());
+    auto pressEscape = [&] {
+        runWhile([&] { return !form.cloneWindows() || !form.cloneWindows()->progressWindow(); }, 10'000);
+        QDialog* window = form.cloneWindows() ? form.cloneWindows()->progressWindow() : nullptr;
+        if (!window) return false;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(window, &escape);
+        QApplication::processEvents();
+        return true;
+    };
+
+    testsupport::programChannel(controller.CurrentImage(), controller.ModelKind());
+    dialogs.dialogs.answer(platform::DlgAnswer::Ok);  // the confirmation
+    controller.CloneWrite();
+    ASSERT_TRUE(pressEscape()) << "no progress window for the write";
+    ASSERT_TRUE(form.cloneWindows()->progressWindow());
+    EXPECT_TRUE(form.cloneWindows()->progressWindow()->isVisible());
+    EXPECT_TRUE(controller.Clone().Busy()) << "the write runs on";
+    EXPECT_FALSE(form.isEnabled());
+    controller.Clone().CancelAny();  // the test does not wait for a paced radio
+    runWhile([&] { return controller.CloneCommandBusy(); }, 10'000);
+
+    controller.MarkSaved();  // no question before the read
+    const cmcEeprom current = controller.CurrentImage();
+    controller.CloneRead();
+    ASSERT_TRUE(pressEscape()) << "no progress window for the read";
+    runWhile([&] { return controller.CloneCommandBusy(); }, 10'000);
+    EXPECT_FALSE(controller.Clone().Busy()) << "the read was cancelled";
+    EXPECT_TRUE(controller.CurrentImage().Equals(current));
+    EXPECT_FALSE(form.cloneWindows()->progressWindow());
+    EXPECT_TRUE(form.isEnabled());
+    for (const auto& m : dialogs.dialogs.messages) {
+        if (m.text != GTex().GetBlock("GI_Mess_Confirm_CloneWrite")) ADD_FAILURE() << m.text;
+    }
+}
+
+// The message of a failed operation comes while the main window is still disabled; the
+// real box over it must still take the user's answer.
+TEST_F(CloneWindowsTest, TheMessageOfAFailedOperationCanBeAnswered) {
+    testsupport::ScopedEnv port("TRELVIX_COM7", "/dev/trelvix-no-such-port");
+    platform::QtDialogs boxes;
+    boxes.setParent(&form);
+    platform::ScopedDialogs useBoxes(boxes);
+    bool shown = false, usable = false, windowDisabled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = true;
+        usable = box->isEnabled();
+        windowDisabled = !form.isEnabled();
+        if (usable) box->button(QMessageBox::Ok)->click();
+        else box->done(QMessageBox::Ok);  // the user could not have; the test goes on
+    });
+    poll.start(20);
+    controller.CloneInformation();
+    runWhile([&] { return controller.CloneCommandBusy(); }, 10'000);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(windowDisabled) << "the message comes before the window is enabled";
+    EXPECT_TRUE(usable);
     EXPECT_TRUE(form.isEnabled());
 }
 
@@ -151,14 +223,14 @@ TEST_F(CloneWindowsTest, MeasuredValuesWindowClosesOnlyWhenNoTransferRuns) {
     EXPECT_TRUE(controller.Clone().Busy());
     window->close();
     EXPECT_TRUE(window->isVisible()) << "Close is refused while the list runs";
-    runWhile([&] { return controller.Clone().Busy(); }, 10'000);
+    runWhile([&] { return controller.CloneCommandBusy(); }, 10'000);
     if (!dialogs.dialogs.messages.empty()) {
         // A list that failed on a loaded machine (the reply of an item came late) shows its
         // message; the technician presses Update again, and so does the test, saying why.
         std::cerr << "first read-back failed: " << dialogs.dialogs.messages.back().text << "\n";
         dialogs.dialogs.messages.clear();
         controller.UpdateMeasuredValues();
-        runWhile([&] { return controller.Clone().Busy(); }, 10'000);
+        runWhile([&] { return controller.CloneCommandBusy(); }, 10'000);
     }
     EXPECT_TRUE(dialogs.dialogs.messages.empty()) << dialogs.dialogs.messages.front().text;
     cuiSheet* sheet = window->grid()->sheet();
@@ -178,7 +250,7 @@ TEST_F(CloneWindowsTest, CloneInformationShowsItsSheetAndTheSerialNumbersPopupCo
     ASSERT_FALSE(sim.device().empty());
     testsupport::ScopedEnv port("TRELVIX_COM7", sim.device());
     controller.CloneInformation();
-    runWhile([&] { return controller.Clone().Busy(); }, 10'000);
+    runWhile([&] { return controller.CloneCommandBusy(); }, 10'000);
     ASSERT_TRUE(dialogs.dialogs.messages.empty()) << dialogs.dialogs.messages.front().text;
     SheetWindow* window = form.cloneWindows()->cloneInformation();
     ASSERT_TRUE(window && window->isVisible());

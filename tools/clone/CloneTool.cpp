@@ -70,12 +70,15 @@ void CloneTool::Interrupt() {
 bool CloneTool::UsePort(const std::string& port) {
     static const std::regex com("[Cc][Oo][Mm]([0-9]{1,3})");
     std::smatch m;
+    bool used = false;
     if (std::regex_match(port, m, com)) {
         const int n = std::stoi(m[1].str());
-        if (n < 1 || n > 256) return false;
-        return session_.UsePort(n);
+        used = n >= 1 && n <= 256 && session_.UsePort(n);
+    } else {
+        used = !port.empty() && session_.UsePortPath(port);
     }
-    return !port.empty() && session_.UsePortPath(port);
+    if (!used) err_ << platform::formatOne(GTex().GetLine("GI_AppMess_CloneNotStarted", 1), port) << "\n";
+    return used;
 }
 
 void CloneTool::DrawProgress(bool last) {
@@ -94,11 +97,7 @@ void CloneTool::DrawProgress(bool last) {
 
 CloneOutcome CloneTool::Run(const std::function<bool(CloneSession::Done)>& start) {
     std::optional<CloneOutcome> outcome;
-    if (!start([&](CloneOutcome& o) { outcome = std::move(o); })) {
-        CloneOutcome refused;
-        refused.status = CloneStatus::PortOpen;
-        return refused;
-    }
+    if (!start([&](CloneOutcome& o) { outcome = std::move(o); })) return session_.NotStarted();
     auto bar = loop_.createTimer([this] { DrawProgress(false); });
     if (progressBar_) bar->start(100);
     while (!outcome) loop_.runOnce(100);

@@ -2,6 +2,8 @@
 
 #include "image/cmcIcfFile.h"
 
+#include <algorithm>
+
 namespace radiosim {
 
 namespace {
@@ -46,6 +48,34 @@ bool saveImage(const std::string& path, const cmcEeprom& image, std::uint16_t mo
         return false;
     }
     return true;
+}
+
+bool markNewerData(cmcEeprom& image, std::string& error) {
+    // The radio's own reading of its table, written apart from the program's so that a
+    // program that looks in the wrong place is caught: descriptor 00 01 at 0x120, then
+    // the entry size, the entry count and the table's address; addresses count from the
+    // base address at 0x114, which lies at 0x0200.
+    const std::int32_t end = std::min(image.Size(), cmcEeprom::kEepromSize);
+    auto word = [&](std::int64_t a) -> std::int64_t {
+        if (a < 0 || a + 2 > end) return -1;
+        return image.GetByte(static_cast<std::int32_t>(a)) << 8 | image.GetByte(static_cast<std::int32_t>(a) + 1);
+    };
+    constexpr int kVersionRecord = 21;
+    const std::int64_t base = word(0x114), size = word(0x122), count = word(0x124), table = word(0x126);
+    if (word(0x120) != 0x0001 || base < 0 || size < 8 || count < 0 || table < 0) {
+        error = "the memory has no valid parameter table, so no version record to mark (give --image FILE)";
+        return false;
+    }
+    for (std::int64_t i = 0; i < std::min<std::int64_t>(count, 46); ++i) {
+        const std::int64_t entry = table - base + 0x0200 + i * size;
+        if (word(entry) != kVersionRecord) continue;
+        const std::int64_t at = word(entry + 6) - base + 0x0200;
+        if (word(entry + 6) < 0 || at < 0 || at >= end) break;
+        image.SetByte(static_cast<std::int32_t>(at), 0x01);
+        return true;
+    }
+    error = "the memory's parameter table places no version record (structure 21) in it";
+    return false;
 }
 
 cmcEeprom patternImage() {

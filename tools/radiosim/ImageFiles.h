@@ -17,5 +17,9 @@ bool saveImage(const std::string& path, const cmcEeprom& image, std::uint16_t mo
                std::string& error);
 // The memory of a radio that was given no file: every byte different from its neighbours.
 cmcEeprom patternImage();
+// Marks the memory as holding data of a newer program: sets the first byte of the version
+// record (structure 21), found through the memory's own parameter table. Returns false
+// with `error` set when the table is not valid or places no such record in the memory.
+bool markNewerData(cmcEeprom& image, std::string& error);
 
 }  // namespace radiosim

@@ -3,6 +3,7 @@
 //   trelvix-radiosim [--image FILE] [--save FILE] [--link PATH] [--mobile] [--pace]
 //                    [--fault NAME] [--codes MMMMXXXX] [--level N] [--end HHHH]
 //                    [--serial TEXT] [--revision N.N] [--detector SHAPE] [--trace FILE]
+//                    [--newer-data]
 //
 // The first line printed is the device path to open. The radio runs until terminated.
 #include "ImageFiles.h"
@@ -32,6 +33,7 @@ constexpr int kUsageError = 64;
 struct Options {
     std::string image, save, link, trace;
     bool pace = false;
+    bool newerData = false;
     radiosim::RadioConfig radio;
     bool codesGiven = false;
 };
@@ -46,7 +48,10 @@ void usage(std::ostream& out) {
     out << "usage: trelvix-radiosim [--image FILE] [--save FILE] [--link PATH] [--mobile] [--pace]\n"
            "                        [--fault NAME] [--codes MMMMXXXX] [--level N] [--end HHHH]\n"
            "                        [--serial TEXT] [--revision N.N] [--detector SHAPE] [--trace FILE]\n"
+           "                        [--newer-data]\n"
            "  --image FILE   serve the memory of this data file (default: a test pattern)\n"
+           "  --newer-data   serve it marked as data of a newer program (the first byte of its\n"
+           "                 version record set; needs an --image whose parameter table lists one)\n"
            "  --save FILE    save what a clone write delivered to this data file\n"
            "  --link PATH    also make PATH a symbolic link to the device\n"
            "  --mobile       a mobile radio (default: handheld)\n"
@@ -88,6 +93,8 @@ std::string parse(int argc, char** argv, Options& o) {
             o.radio.mobile = true;
         } else if (a == "--pace") {
             o.pace = true;
+        } else if (a == "--newer-data") {
+            o.newerData = true;
         } else if (a == "--image" || a == "--save" || a == "--link" || a == "--trace") {
             std::string v = value();
             if (v.empty()) return a + " needs a path";
@@ -168,6 +175,13 @@ int main(int argc, char** argv) {
         if (!o.codesGiven) {
             o.radio.modelCode = model;
             o.radio.extraCode = extra;
+        }
+    }
+    if (o.newerData) {
+        std::string error;
+        if (!radiosim::markNewerData(image, error)) {
+            std::cerr << "trelvix-radiosim: --newer-data: " << error << "\n";
+            return kUsageError;
         }
     }
 

@@ -4,6 +4,7 @@ namespace platform {
 
 DlgAnswer ScriptedDialogs::message(const MessageRequest& request) {
     messages.push_back(request);
+    if (whileShown) whileShown(request);
     if (request.buttons == DlgButtons::Ok) return DlgAnswer::Ok;  // nothing to decide
     if (answers_.empty()) {
         unscripted.push_back(request.text);

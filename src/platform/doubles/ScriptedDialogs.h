@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     DlgAnswer message(const MessageRequest& request) override;
     std::optional<std::string> openFile(const FileRequest& request) override;
     std::optional<std::string> saveFile(const FileRequest& request) override;
+
+    // Runs while a message is shown, as the program would go on behind a modal box
+    // (timers, repaints); the box is already in `messages`.
+    std::function<void(const MessageRequest& request)> whileShown;
 
     std::vector<MessageRequest> messages;     // every message shown, in order
     std::vector<FileRequest> fileRequests;    // every file dialog, in order
