@@ -53,7 +53,7 @@ protected:
 
     // Lets the link finish and the messages drive the procedures until nothing moves.
     void Settle() {
-        time.clock.advanceUntil([&] { return !controller.Clone().Busy() && events.queued() == 0; }, 60'000);
+        time.clock.advanceUntil([&] { return !controller.CloneCommandBusy() && events.queued() == 0; }, 60'000);
         time.clock.advance(100);
     }
     // The items the radio heard from frame `from` on (the line-speed item left out).
