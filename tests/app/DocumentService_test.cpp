@@ -121,10 +121,12 @@ TEST_F(DocumentServiceTest, AFileNameOfAnyLettersSavesAndOpens) {
     const std::string path = dir.path().string() + "/" + name;
     ASSERT_TRUE(docs.Save(path, image, initial, kind).ok());
     // The name on disk is the one given, not a code-page rendering of its bytes.
-    std::vector<std::u8string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().u8string());
-    EXPECT_EQ(names, std::vector<std::u8string>{reinterpret_cast<const char8_t*>(name)});
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::u8string u8 = entry.path().filename().u8string();
+        names.emplace_back(u8.begin(), u8.end());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{name});
     LoadResult loaded = docs.Load(path, blank);
     ASSERT_TRUE(loaded.ok()) << loaded.code;
     EXPECT_EQ(loaded.modelKind, kind);
