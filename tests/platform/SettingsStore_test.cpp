@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <filesystem>
 #include <random>
 #include <set>
@@ -302,3 +306,31 @@ TEST(InstanceLock, ALockThatCannotBeTakenSaysWhyAndWhere) {
 }
 
 }  // namespace
+
+#ifdef _WIN32
+namespace {
+
+// The registry keeps the program's UTF-8 texts and names whatever the ANSI code page.
+TEST(RegistrySettings, TextsOutsideTheCodePageComeBackUnchanged) {
+    const std::string key = "Software\\Vorn\\Tarsel Test " + std::to_string(GetCurrentProcessId());
+    const std::string folder = "C:\\Kan\xC3\xA4le \xCE\xB1\xCE\xB2\xCE\xB3 \xE7\x84\xA1\xE7\xB7\x9A";
+    {
+        auto store = platform::makeUserSettingsStore(key);
+        ASSERT_TRUE(store->write("Global", "Current Directory", folder));
+        ASSERT_TRUE(store->write("Recent File List", "\xCE\xB1", 7));
+        EXPECT_EQ(store->read("Global", "Current Directory"), SettingValue(folder));
+        EXPECT_EQ(store->read("Recent File List", "\xCE\xB1"), SettingValue(7));
+    }
+    // Stored as the text itself, which every other reader of the registry sees.
+    wchar_t stored[64] = {};
+    DWORD size = sizeof stored;
+    const std::wstring subkey(key.begin(), key.end());
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, (subkey + L"\\Global").c_str(), L"Current Directory", RRF_RT_REG_SZ,
+                           nullptr, stored, &size),
+              ERROR_SUCCESS);
+    EXPECT_TRUE(std::wstring(stored) == L"C:\\Kan\u00e4le \u03b1\u03b2\u03b3 \u7121\u7dda");
+    RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+}
+
+}  // namespace
+#endif
