@@ -1,5 +1,6 @@
-// Fuzz target for the settings file: any text either parses or is refused as a whole, and
-// what parses writes back to a text that parses to the same values.
+// Fuzz target for the settings file: any text reads, and writes back byte for byte when
+// nothing changed; after the program's writes, the written text reads back to the values
+// written, and a second save of it changes nothing.
 
 #include "platform/SettingsStore.h"
 
@@ -10,11 +11,21 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string kRoot = "HKEY_CURRENT_USER\\Software\\Vorn\\Tarsel";
     const std::string text(reinterpret_cast<const char*>(data), size);
-    platform::SettingsTree::Subkeys inside, outside;
-    if (!platform::parseRegText(text, kRoot, inside, outside)) return 0;
-    const std::string written = platform::formatRegText(inside, kRoot, outside);
-    platform::SettingsTree::Subkeys inside2, outside2;
-    if (!platform::parseRegText(written, kRoot, inside2, outside2)) std::abort();
-    if (inside2 != inside || outside2 != outside) std::abort();
+    platform::RegFileText file(kRoot);
+    file.parse(text);
+    if (file.text() != text) std::abort();
+
+    file.set("Global", "ComPort", 7);
+    file.set("Global", "Current Directory", std::string("C:\\A \"b\"\nc"));
+    file.set("Ports", "COM2", std::string("/dev/ttyUSB0"));
+    const std::string written = file.text();
+
+    platform::RegFileText again(kRoot);
+    again.parse(written);
+    if (again.values() != file.values()) std::abort();
+    again.set("Global", "ComPort", 7);
+    again.set("Global", "Current Directory", std::string("C:\\A \"b\"\nc"));
+    again.set("Ports", "COM2", std::string("/dev/ttyUSB0"));
+    if (again.text() != written) std::abort();
     return 0;
 }

@@ -3,12 +3,24 @@
 #include "platform/SettingsStore.h"
 
 #include <algorithm>
+#include <cstdint>
 
 WinRect KeepReachable(WinRect w, const WorkArea& a) {
-    if (a.right - 16 < w.left) w.left = a.right - 16;
-    if (a.bottom - 16 < w.top) w.top = a.bottom - 16;
-    if (w.width + w.left < a.left + 16) w.left = a.left - w.width + 16;
-    if (w.top < a.top) w.top = a.top;
+    // Stored numbers can be anything: sums of two of them take 64 bits, and a result that
+    // 32 bits cannot hold is pinned to the nearest edge it would otherwise pass.
+    const std::int64_t right = a.right, bottom = a.bottom, areaLeft = a.left;
+    std::int64_t left = w.left, top = w.top;
+    if (right - 16 < left) left = right - 16;
+    if (bottom - 16 < top) top = bottom - 16;
+    // A negative width is no window: the form's minimum size replaces it.
+    const std::int64_t width = std::max(w.width, 0);
+    if (width + left < areaLeft + 16) left = areaLeft - width + 16;
+    if (top < a.top) top = a.top;
+    const auto fit = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    w.left = fit(left);
+    w.top = fit(top);
     return w;
 }
 

@@ -7,6 +7,7 @@
 #include "comm/cmcTask.h"
 #include "overlay/cmcGTex.h"
 #include "platform/FatalStop.h"
+#include "platform/FilePaths.h"
 #include "values/KeyCodes.h"
 #include "values/ProcessCell.h"
 
@@ -25,14 +26,15 @@ namespace {
 std::string StartDirectory(const std::string& stored) {
     if (!stored.empty()) return stored;
     std::error_code ec;
-    if (const char* docs = std::getenv("XDG_DOCUMENTS_DIR"); docs && std::filesystem::is_directory(docs, ec))
+    if (const char* docs = std::getenv("XDG_DOCUMENTS_DIR");
+        docs && std::filesystem::is_directory(platform::PathFromUtf8(docs), ec))
         return docs;
     if (const char* home = std::getenv("HOME"); home && *home) {
-        const std::filesystem::path documents = std::filesystem::path(home) / "Documents";
-        if (std::filesystem::is_directory(documents, ec)) return documents.string();
+        const std::filesystem::path documents = platform::PathFromUtf8(home) / "Documents";
+        if (std::filesystem::is_directory(documents, ec)) return platform::Utf8FromPath(documents);
         return home;
     }
-    return std::filesystem::current_path(ec).string();
+    return platform::Utf8FromPath(std::filesystem::current_path(ec));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "image/cmcIcfFile.h"
 #include "overlay/cmcGTex.h"
 #include "platform/FatalStop.h"
+#include "platform/FilePaths.h"
 
 #include <filesystem>
 
@@ -20,7 +21,7 @@ using platform::DlgIcon;
 
 namespace {
 
-std::string FileNamePart(const std::string& path) { return fs::path(path).filename().string(); }
+std::string FileNamePart(const std::string& path) { return platform::Utf8FromPath(platform::PathFromUtf8(path).filename()); }
 
 void TrimRight(std::string& s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -154,7 +155,7 @@ FileCommand cuiMain::Save(const std::string& path) {
         case SaveResult::Outcome::Saved: break;
     }
     current_.Assign(result.packed);
-    workingDirectory_ = fs::path(path).parent_path().string();
+    workingDirectory_ = platform::Utf8FromPath(platform::PathFromUtf8(path).parent_path());
     settings_.currentDirectory = workingDirectory_;
     SetCurrentFileName(path);
     settings_.RecentAddFront(path);
@@ -187,7 +188,7 @@ FileCommand cuiMain::OpenFile(const std::string& path) {
     }
     ReplaceCurrentImage(loaded.image);
     AfterImageLoaded(current_, loaded.modelKind);
-    workingDirectory_ = fs::path(path).parent_path().string();
+    workingDirectory_ = platform::Utf8FromPath(platform::PathFromUtf8(path).parent_path());
     settings_.currentDirectory = workingDirectory_;
     settings_.RecentAddFront(path);
     SetCurrentFileName(path);

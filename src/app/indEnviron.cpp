@@ -70,9 +70,29 @@ std::optional<std::string> readText(const platform::SettingsStore& store, const 
 indEnviron::indEnviron(const std::string& mutexName, platform::SettingsStore& store, platform::InstanceLock& lock,
                        ScreenSize screen)
     : store_(store), lock_(lock), screen_(screen) {
-    firstInstance_ = lock_.acquire(mutexName);
-    if (!firstInstance_) return;
-    if (!Load() || validity != kValid) ApplyDefaults();
+    switch (lock_.acquire(mutexName)) {
+        case platform::LockResult::Held:
+            return;
+        case platform::LockResult::Failed:
+            lockFailure_ = lock_.failure();
+            if (lockFailure_.empty()) lockFailure_ = mutexName;
+            break;
+        case platform::LockResult::Acquired:
+            break;
+    }
+    firstInstance_ = true;
+    ApplyDefaults();
+    if (!Load()) ApplyDefaults();
+}
+
+void indEnviron::ReportLockFailure(bool showBox) const {
+    if (lockFailure_.empty()) return;
+    const std::string text = platform::formatOne(GTex().GetBlock("GI_AppMess_InstanceLockFailed"), lockFailure_);
+    std::fprintf(stderr, "trelvix: %s\n", text.c_str());
+    if (showBox) {
+        platform::dialogs().message(
+            {text, GTex().GetLine("GI_Sys_AppTitle_ADJ", 0), platform::DlgIcon::Warning, platform::DlgButtons::Ok});
+    }
 }
 
 indEnviron::~indEnviron() {
@@ -116,22 +136,16 @@ void indEnviron::ApplyDefaults() {
 }
 
 bool indEnviron::Load() {
-    // Subkeys must exist, integers must exist and be integers; any miss means defaults.
-    for (const char* subkey : {kGlobal, kRecentKey, "View Option", "Window Position", "Setup"}) {
-        if (!store_.hasSubkey(subkey)) return false;
-    }
+    // Without the right marker nothing stored is taken. With it, every value stands on its
+    // own: the defaults are already in place, and a value that is missing or of the wrong
+    // type keeps its default while the others load.
+    if (readInt(store_, kGlobal, "BBT") != kValid) return false;
     for (const IntSetting& s : kIntSettings) {
-        auto v = readInt(store_, s.subkey, s.name);
-        if (!v) return false;
-        this->*s.member = s.onLoad(*v);
+        if (auto v = readInt(store_, s.subkey, s.name)) this->*s.member = s.onLoad(*v);
     }
-    auto dir = readText(store_, kGlobal, kCurrentDirectory);
-    if (!dir) return false;
-    currentDirectory = *dir;
+    if (auto dir = readText(store_, kGlobal, kCurrentDirectory)) currentDirectory = *dir;
     for (int i = 0; i < kRecentMax; ++i) {
-        auto path = readText(store_, kRecentKey, recentName(i));
-        if (!path) return false;
-        RecentAppend(*path);
+        if (auto path = readText(store_, kRecentKey, recentName(i))) RecentAppend(*path);
     }
     return true;
 }

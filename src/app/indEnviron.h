@@ -4,6 +4,10 @@
 // SaveOnce while the main window is still there, and the destructor saves only when that
 // did not happen. A second instance touches nothing. Other parts read and change the
 // values directly.
+//
+// A stored state is taken when its validity marker is right; then each value is read on
+// its own, and one that is missing or of the wrong type takes its default alone, so a
+// damaged value never costs the others.
 
 #include "platform/InstanceLock.h"
 #include "platform/SettingsStore.h"
@@ -42,6 +46,13 @@ public:
     indEnviron& operator=(const indEnviron&) = delete;
 
     bool IsFirstInstance() const { return firstInstance_; }
+    // The single-instance lock could not be taken for another reason than a running
+    // instance. The program then runs as the first instance (nothing else would let the
+    // user work), and says so: the lock's file and the reason.
+    const std::string& LockFailure() const { return lockFailure_; }
+    // Tells the user about LockFailure() on standard error and, with `showBox`, in a
+    // message box. Nothing when the lock was taken.
+    void ReportLockFailure(bool showBox) const;
 
     // The values, with their stored defaults.
     std::int32_t validity = 0;
@@ -83,6 +94,7 @@ private:
     ScreenSize screen_;
     bool firstInstance_ = false;
     bool saved_ = false;
+    std::string lockFailure_;
     std::vector<std::string> recent_;
     std::list<EditWindowPos> editWindows_;
 };

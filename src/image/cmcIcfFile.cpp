@@ -2,6 +2,7 @@
 
 #include "image/FileMessages.h"
 #include "platform/Dialogs.h"
+#include "platform/FilePaths.h"
 #include "platform/FileReplace.h"
 
 #include <algorithm>
@@ -181,8 +182,9 @@ namespace {
 // Only a regular file can be a data file: a folder or a device cannot be opened as one.
 bool openDataFile(std::ifstream& in, const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    in.open(path, std::ios::binary);
+    const std::filesystem::path file = platform::PathFromUtf8(path);
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    in.open(file, std::ios::binary);
     return static_cast<bool>(in);
 }
 }  // namespace

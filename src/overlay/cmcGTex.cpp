@@ -1,6 +1,7 @@
 #include "overlay/cmcGTex.h"
 
 #include "platform/FatalStop.h"
+#include "platform/FilePaths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,7 +70,7 @@ bool cmcGTex::Open() {
             break;
         case Source::File:
             if (!fileName_.empty()) {
-                file_ = std::fopen(fileName_.c_str(), "rb");
+                file_ = platform::OpenFile(fileName_, "rb");
                 open_ = file_ != nullptr;
             }
             break;

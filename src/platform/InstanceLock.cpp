@@ -7,10 +7,10 @@ std::set<std::string>& MemoryInstanceLock::held() {
     return names;
 }
 
-bool MemoryInstanceLock::acquire(const std::string& name) {
-    if (!name_.empty() || !held().insert(name).second) return false;
+LockResult MemoryInstanceLock::acquire(const std::string& name) {
+    if (!name_.empty() || !held().insert(name).second) return LockResult::Held;
     name_ = name;
-    return true;
+    return LockResult::Acquired;
 }
 
 void MemoryInstanceLock::release() {

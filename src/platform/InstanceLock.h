@@ -8,12 +8,20 @@
 
 namespace platform {
 
+enum class LockResult {
+    Acquired,  // this process now holds the name: it is the first instance
+    Held,      // another process holds it
+    Failed,    // the lock could not be taken for another reason (see failure())
+};
+
 class InstanceLock {
 public:
     virtual ~InstanceLock() = default;
-    // True when this process now holds `name` (it is the first instance).
-    virtual bool acquire(const std::string& name) = 0;
+    virtual LockResult acquire(const std::string& name) = 0;
     virtual void release() = 0;
+    // After a Failed acquire: the lock file (or name) and the system's reason, for a
+    // message that lets the user fix it.
+    virtual std::string failure() const { return {}; }
 };
 
 // flock(2) on "<name>.lock" in $XDG_RUNTIME_DIR (fallback /tmp); Windows uses a named mutex.
@@ -23,7 +31,7 @@ std::unique_ptr<InstanceLock> makeSystemInstanceLock();
 class MemoryInstanceLock : public InstanceLock {
 public:
     ~MemoryInstanceLock() override { release(); }
-    bool acquire(const std::string& name) override;
+    LockResult acquire(const std::string& name) override;
     void release() override;
 
 private:

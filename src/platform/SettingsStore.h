@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace platform {
 
@@ -68,26 +69,79 @@ protected:
     Subkeys subkeys_;
 };
 
-// The registry export text of a tree below `rootKey` (for example
-// "HKEY_CURRENT_USER\Software\Vorn\Tarsel"), and back. Sections outside the root are
-// kept with their full path in `outside`, so they survive a rewrite.
-std::string formatRegText(const SettingsTree::Subkeys& subkeys, const std::string& rootKey,
-                          const SettingsTree::Subkeys& outside);
-// Parses export text; false when the text is not in the format (nothing is kept then).
-bool parseRegText(const std::string& text, const std::string& rootKey, SettingsTree::Subkeys& subkeys,
-                  SettingsTree::Subkeys& outside);
+// The text of a settings file in the registry's export format, read line by line. A line
+// it reads (a section below `rootKey`, a value in one) becomes a value of `values()`; every
+// other line (comments, sections of other keys, lines it cannot read) is kept as it stands.
+// `text()` gives the file back byte for byte, except for the lines of values changed
+// through `set` and the lines of values added by it: a user's hand edits, another
+// program's keys and damaged lines all survive a save.
+class RegFileText {
+public:
+    explicit RegFileText(std::string rootKey) : root_(std::move(rootKey)) {}
+
+    // Replaces the content. Never fails: what cannot be read is kept, not refused.
+    void parse(std::string_view text);
+    std::string text() const;
+
+    const SettingsTree::Subkeys& values() const { return values_; }
+    // Sets a value below the root: its line is rewritten (the last one when a name is given
+    // twice) or a new line is added at the end of its section; a new section goes to the end
+    // of the file. Setting the value a line already holds leaves the line as it is. False,
+    // and nothing changes, when the subkey or name holds a line break (no line can hold it)
+    // or a text with a line break is not valid UTF-8.
+    bool set(const std::string& subkey, const std::string& name, const SettingValue& value);
+
+    // Line numbers (from 1) of the lines before any section or in a section below the root
+    // that could not be read; they are kept as they stand.
+    const std::vector<std::size_t>& unreadableLines() const { return unreadable_; }
+
+private:
+    struct Entry {
+        std::string text;  // the line as read, without its end; a wrapped value spans lines
+        std::string end;   // "\r\n", "\n" or nothing (the file's last line)
+        std::string subkey;
+        std::string name;  // the value's name, for a value line below the root
+        bool value = false;
+        std::optional<SettingValue> changed;
+    };
+    struct Added {
+        std::string name;
+        SettingValue value;
+    };
+    struct Section {
+        std::size_t lastEntry = 0;  // new values of the subkey follow this entry
+        bool inFile = false;
+        std::vector<Added> added;
+    };
+
+    std::string root_;
+    std::vector<Entry> entries_;
+    SettingsTree::Subkeys values_;
+    // Where each value read lies (subkey, then name), and each subkey's section.
+    std::map<std::string, std::map<std::string, std::size_t, NoCaseLess>, NoCaseLess> lines_;
+    std::map<std::string, Section, NoCaseLess> sections_;
+    std::vector<std::string> newSections_;  // subkeys not in the file, in the order first set
+    std::vector<std::size_t> unreadable_;
+    bool headerMissing_ = true;
+    bool changed_ = false;
+};
 
 // The user's settings below `keyPath` (for example "Software\Vorn\Tarsel"): the registry
 // on Windows, elsewhere the per-user file of RegFileSettings::defaultPath().
 std::unique_ptr<SettingsStore> makeUserSettingsStore(const std::string& keyPath);
 
 // The per-user settings file `path` in registry export format. Loaded at construction (a
-// missing or unreadable file is an empty store); `flush` writes the whole file through a
-// temporary file and a rename, so a failed write leaves the previous file intact.
+// missing file is an empty store); `flush` writes the whole file through a temporary file
+// and a rename, so a failed write leaves the previous file intact. A file that exists but
+// cannot be read is never replaced: its settings are not known, so a save would lose them.
 class RegFileSettings : public SettingsTree {
 public:
     RegFileSettings(std::string path, std::string rootKey);
+    bool write(const std::string& subkey, const std::string& name, const SettingValue& value) override;
     bool flush() override;
+
+    const std::vector<std::size_t>& unreadableLines() const { return text_.unreadableLines(); }
+    bool loadFailed() const { return loadFailed_; }
 
     // $XDG_CONFIG_HOME (or ~/.config) + "/Vorn/Tarsel.reg".
     static std::string defaultPath();
@@ -96,8 +150,8 @@ public:
 
 private:
     std::string path_;
-    std::string rootKey_;
-    Subkeys outside_;
+    RegFileText text_;
+    bool loadFailed_ = false;
 };
 
 }  // namespace platform

@@ -34,6 +34,7 @@ int RunTrelvix(QApplication& app, const StartupHooks& hooks) {
                         {screen.width(), screen.height()});
     // A second instance leaves at once, without a window and without touching the settings.
     if (!settings.IsFirstInstance()) return 0;
+    settings.ReportLockFailure(true);
 
     cmcEvMan events;
     indMain controller(settings, events);

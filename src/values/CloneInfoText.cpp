@@ -2,6 +2,7 @@
 
 #include "overlay/cmcGTex.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace cloneinfo {
@@ -17,9 +18,10 @@ int Hex(std::uint8_t c) {
     return -1;
 }
 
-// The hexadecimal number of `n` characters at `at`; -1 when one is no digit.
-long HexNumber(Block b, std::size_t at, std::size_t n) {
-    long v = 0;
+// The hexadecimal number of `n` (up to 15) characters at `at`; -1 when one is no digit.
+// Twelve digits need 48 bits, more than a `long` holds on every system.
+std::int64_t HexNumber(Block b, std::size_t at, std::size_t n) {
+    std::int64_t v = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const int d = Hex(b[at + i]);
         if (d < 0) return -1;
@@ -74,9 +76,9 @@ std::vector<std::string> Options(Block b) {
             char rev[32];
             std::snprintf(rev, sizeof rev, "(Rev:%c.%c)", b[76], b[77]);
             text += rev;
-            const long sum = HexNumber(b, 82, 4);
+            const std::int64_t sum = HexNumber(b, 82, 4);
             char s[32];
-            std::snprintf(s, sizeof s, "  Sum:$%04lX", sum < 0 ? 0 : sum);
+            std::snprintf(s, sizeof s, "  Sum:$%04X", static_cast<unsigned>(sum < 0 ? 0 : sum));
             text += s;
         }
         out.push_back(text);
@@ -89,14 +91,15 @@ std::string OverVoltage(Block b) { return Bit(b, 53, 5) ? GTex().GetLine("GI_Mes
 std::string SerialNumber(Block b) {
     if (HexNumber(b, 37, 12) < 0) return {};
     char text[32];
-    std::snprintf(text, sizeof text, "%02ld%05ld", HexNumber(b, 37, 2), HexNumber(b, 39, 6));
+    std::snprintf(text, sizeof text, "%02lld%05lld", static_cast<long long>(HexNumber(b, 37, 2)),
+                  static_cast<long long>(HexNumber(b, 39, 6)));
     return text;
 }
 
 std::string CheckSum(Block b) {
-    const long sum = HexNumber(b, 60, 4);
+    const std::int64_t sum = HexNumber(b, 60, 4);
     char text[32];
-    std::snprintf(text, sizeof text, "$%04lX", sum < 0 ? 0 : sum);
+    std::snprintf(text, sizeof text, "$%04X", static_cast<unsigned>(sum < 0 ? 0 : sum));
     return text;
 }
 

@@ -112,6 +112,27 @@ TEST_F(DocumentServiceTest, SaveWritesAFileThatLoadsBackToTheSameImage) {
         ASSERT_EQ(loaded.image.GetByte(a), saved.packed.GetByte(a)) << "address " << a;
 }
 
+// File names are UTF-8 text; every system must open one whatever letters it holds.
+TEST_F(DocumentServiceTest, AFileNameOfAnyLettersSavesAndOpens) {
+    const int kind = 4;
+    const cmcEeprom initial = initialImage(kind);
+    cmcEeprom image(initial);
+    const char* const name = "Kan\xC3\xA4le \xCE\xB1\xCE\xB2\xCE\xB3 \xE7\x84\xA1\xE7\xB7\x9A.tdf";
+    const std::string path = dir.path().string() + "/" + name;
+    ASSERT_TRUE(docs.Save(path, image, initial, kind).ok());
+    // The name on disk is the one given, not a code-page rendering of its bytes.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::u8string u8 = entry.path().filename().u8string();
+        names.emplace_back(u8.begin(), u8.end());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{name});
+    LoadResult loaded = docs.Load(path, blank);
+    ASSERT_TRUE(loaded.ok()) << loaded.code;
+    EXPECT_EQ(loaded.modelKind, kind);
+    ASSERT_TRUE(docs.Save(path, loaded.image, initial, kind).ok()) << "replacing the file";
+}
+
 TEST_F(DocumentServiceTest, AnOverflowWritesNothingAndLeavesThePreviousFile) {
     const cmcEeprom initial = initialImage(4);
     const std::string path = dir.file("kept.tdf");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 TEST(KeepReachable, FourCorrections) {
@@ -16,6 +18,12 @@ TEST(KeepReachable, FourCorrections) {
         {"below the area", {100, 900, 800, 600}, {100, 722, 800, 600}},
         {"far left", {-2000, 100, 800, 600}, {-784, 100, 800, 600}},
         {"above the area", {100, -50, 800, 600}, {100, 30, 800, 600}},
+        // Stored numbers near the ends of 32 bits: the sums must not wrap around.
+        {"width near 2^31", {100, 100, 2147483600, 600}, {100, 100, 2147483600, 600}},
+        {"width and left near 2^31", {1000, 100, INT32_MAX, 600}, {1000, 100, INT32_MAX, 600}},
+        {"left near -2^31", {INT32_MIN, 100, 800, 600}, {-784, 100, 800, 600}},
+        {"top near 2^31", {100, INT32_MAX, 800, 600}, {100, 722, 800, 600}},
+        {"a negative width", {100, 100, INT32_MIN, 600}, {100, 100, INT32_MIN, 600}},
     };
     for (const Case& c : cases) EXPECT_EQ(KeepReachable(c.saved, area), c.placed) << c.what;
 }

@@ -88,34 +88,102 @@ TEST_F(indEnvironTest, ClampsOnLoad) {
     }
 }
 
-TEST_F(indEnvironTest, AnyBadOrMissingIntegerMeansAllDefaults) {
+TEST_F(indEnvironTest, WithoutTheRightMarkerEverythingIsDefault) {
+    for (const bool missing : {false, true}) {
+        platform::SettingsTree s;
+        storeValid(s);
+        if (missing) {
+            s.removeValue("Global", "BBT");
+        } else {
+            s.write("Global", "BBT", 1);
+        }
+        {
+            platform::MemoryInstanceLock l;
+            indEnviron env(indEnviron::kMutexName, s, l, kScreen);
+            EXPECT_EQ(env.comPort, 1);
+            EXPECT_EQ(env.width, 800);
+            EXPECT_EQ(env.currentDirectory, "");
+            env.fontSizePercentage = 120;  // a change during the run
+        }
+        // The defaults, with the change, replace what was stored.
+        EXPECT_EQ(s.read("Global", "BBT"), SettingValue(753951));
+        EXPECT_EQ(s.read("Global", "ComPort"), SettingValue(1));
+        EXPECT_EQ(s.read("View Option", "FontSize Percentage"), SettingValue(120));
+    }
+}
+
+// One value missing or damaged costs that value alone: the rest of what the user set loads.
+TEST_F(indEnvironTest, ADamagedValueTakesItsDefaultAlone) {
     struct Case {
         const char* what;
         void (*spoil)(platform::SettingsTree&);
+        std::int32_t comPort, width, height;
+        const char* directory;
     };
     const Case cases[] = {
-        {"wrong BBT", [](platform::SettingsTree& s) { s.write("Global", "BBT", 1); }},
-        {"missing integer", [](platform::SettingsTree& s) { s.removeValue("Window Position", "Height"); }},
-        {"integer stored as text", [](platform::SettingsTree& s) { s.write("Global", "ComPort", std::string("3")); }},
-        {"directory stored as integer", [](platform::SettingsTree& s) { s.write("Global", "Current Directory", 5); }},
+        {"missing integer", [](platform::SettingsTree& s) { s.removeValue("Window Position", "Height"); }, 3, 640,
+         600, "/home/tech/radios"},
+        {"integer stored as text", [](platform::SettingsTree& s) { s.write("Global", "ComPort", std::string("3")); },
+         1, 640, 480, "/home/tech/radios"},
+        {"directory stored as integer", [](platform::SettingsTree& s) { s.write("Global", "Current Directory", 5); },
+         3, 640, 480, ""},
+        {"another value missing", [](platform::SettingsTree& s) { s.removeValue("Global", "ComPort"); }, 1, 640,
+         480, "/home/tech/radios"},
     };
     for (const Case& c : cases) {
         platform::SettingsTree s;
         storeValid(s);
         c.spoil(s);
-        {
-            platform::MemoryInstanceLock l;
-            indEnviron env(indEnviron::kMutexName, s, l, kScreen);
-            EXPECT_EQ(env.comPort, 1) << c.what;
-            EXPECT_EQ(env.width, 800) << c.what;
-            EXPECT_EQ(env.currentDirectory, "") << c.what;
-            env.fontSizePercentage = 120;  // a change during the run
-        }
-        // The defaults, with the change, replace what was stored.
-        EXPECT_EQ(s.read("Global", "BBT"), SettingValue(753951)) << c.what;
-        EXPECT_EQ(s.read("Global", "ComPort"), SettingValue(1)) << c.what;
-        EXPECT_EQ(s.read("View Option", "FontSize Percentage"), SettingValue(120)) << c.what;
+        platform::MemoryInstanceLock l;
+        indEnviron env(indEnviron::kMutexName, s, l, kScreen);
+        EXPECT_EQ(env.comPort, c.comPort) << c.what;
+        EXPECT_EQ(env.width, c.width) << c.what;
+        EXPECT_EQ(env.height, c.height) << c.what;
+        EXPECT_EQ(env.currentDirectory, c.directory) << c.what;
+        EXPECT_EQ(env.fontSizePercentage, 150) << c.what;
+        EXPECT_EQ(env.modelType, 2) << c.what;
     }
+}
+
+// The settings file as a technician edits it by hand: a line the program cannot read costs
+// nothing at the next start, and is still there after the program wrote its settings.
+TEST_F(indEnvironTest, AHandEditedSettingsFileLosesNothing) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("Tarsel.reg");
+    const std::string root = "HKEY_CURRENT_USER\\Software\\Vorn\\Tarsel";
+    {
+        platform::RegFileSettings file(path, root);
+        storeValid(file);
+        file.write("Ports", "COM7", std::string("/dev/ttyS1"));
+        ASSERT_TRUE(file.flush());
+    }
+    const std::string handEdits[] = {
+        "COM6=\"/dev/ttyUSB2\"\r\n",                  // a name without quotes
+        "\"Note\"=hex:41,42,\\\r\n  43\r\n",          // a value wrapped by the registry editor
+        "\"Odd\"=\"a folder\nwith a line break\"\r\n",  // as an older save wrote it
+    };
+    std::string text = testsupport::readFile(path);
+    const std::string ports = "[" + root + "\\Ports]\r\n";
+    for (const std::string& edit : handEdits) text.insert(text.find(ports) + ports.size(), edit);
+    testsupport::writeFile(path, text);
+    {
+        platform::RegFileSettings file(path, root);
+        platform::MemoryInstanceLock l;
+        indEnviron env(indEnviron::kMutexName, file, l, kScreen);
+        EXPECT_EQ(env.comPort, 3);
+        EXPECT_EQ(env.currentDirectory, "/home/tech/radios");
+        env.comPort = 5;
+        env.currentDirectory = "/home/tech/new\nline";
+        ASSERT_TRUE(env.SaveOnce(false));
+    }
+    const std::string written = testsupport::readFile(path);
+    for (const std::string& edit : handEdits) EXPECT_NE(written.find(edit), std::string::npos) << edit;
+    platform::RegFileSettings file(path, root);
+    EXPECT_EQ(file.read("Ports", "COM7"), SettingValue(std::string("/dev/ttyS1")));
+    platform::MemoryInstanceLock l;
+    indEnviron env(indEnviron::kMutexName, file, l, kScreen);
+    EXPECT_EQ(env.comPort, 5);
+    EXPECT_EQ(env.currentDirectory, "/home/tech/new\nline");
 }
 
 TEST_F(indEnvironTest, RecentFilesIgnoreCaseAndKeepTheLastRead) {
@@ -259,3 +327,40 @@ TEST_F(indEnvironTest, SecondInstanceReadsAndWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BrokenLock : platform::InstanceLock {
+    platform::LockResult acquire(const std::string&) override { return platform::LockResult::Failed; }
+    void release() override {}
+    std::string failure() const override { return "/run/user/1000/Vorn_Tarsel.lock: Permission denied"; }
+};
+
+}  // namespace
+
+TEST_F(indEnvironTest, ALockThatCannotBeTakenIsReportedAndTheProgramRuns) {
+    storeValid(store);
+    platform::ScopedScriptedDialogs dlg;
+    BrokenLock broken;
+    testing::internal::CaptureStderr();
+    {
+        indEnviron env(indEnviron::kMutexName, store, broken, kScreen);
+        EXPECT_TRUE(env.IsFirstInstance()) << "not another instance: the user can work";
+        EXPECT_EQ(env.comPort, 3) << "the settings load";
+        env.ReportLockFailure(true);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("/run/user/1000/Vorn_Tarsel.lock: Permission denied"), std::string::npos) << err;
+    ASSERT_EQ(dlg.dialogs.messages.size(), 1u);
+    EXPECT_EQ(dlg.dialogs.messages[0].icon, platform::DlgIcon::Warning);
+    EXPECT_NE(dlg.dialogs.messages[0].text.find("/run/user/1000/Vorn_Tarsel.lock: Permission denied"),
+              std::string::npos);
+    EXPECT_EQ(dlg.dialogs.messages[0].text.rfind("The lock that keeps a second copy", 0), 0u) << "the overlay's words";
+
+    // A lock that was taken says nothing.
+    platform::ScopedScriptedDialogs quiet;
+    platform::MemoryInstanceLock l;
+    indEnviron env(indEnviron::kMutexName, store, l, kScreen);
+    env.ReportLockFailure(true);
+    EXPECT_TRUE(quiet.dialogs.messages.empty());
+}

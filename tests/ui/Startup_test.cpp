@@ -36,7 +36,7 @@ struct RecordingStore : platform::SettingsTree {
 };
 
 struct RecordingLock : platform::MemoryInstanceLock {
-    bool acquire(const std::string& name) override {
+    platform::LockResult acquire(const std::string& name) override {
         journal.push_back("lock");
         return MemoryInstanceLock::acquire(name);
     }
@@ -73,7 +73,7 @@ TEST_F(StartupTest, FirstInstanceShowsTheWindowAndWritesSettingsLast) {
 
 TEST_F(StartupTest, SecondInstanceLeavesSilently) {
     platform::MemoryInstanceLock first;
-    ASSERT_TRUE(first.acquire("Vorn Tarsel APP Exclusive Mutex"));
+    ASSERT_EQ(first.acquire("Vorn Tarsel APP Exclusive Mutex"), platform::LockResult::Acquired);
     StartupHooks hooks;
     hooks.settings = &store;
     hooks.lock = &lock;

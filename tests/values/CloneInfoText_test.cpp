@@ -58,6 +58,25 @@ TEST_F(CloneInfoTextTest, CommentsShowUnprintableBytesAsAPlaceholder) {
     }
 }
 
+// Twelve digits are 48 bits: serials whose last eight digits are 0x80000000 or more must
+// show as well as the others, whatever the size of the system's `long`.
+TEST_F(CloneInfoTextTest, SerialNumbersOfEveryRangeShow) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"0A0080000000", "1032768"},
+        {"0AFFFFFFFFFF", "1016777215"},
+        {"FFFFFFFFFFFF", "25516777215"},
+        {"000000000000", "0000000"},
+        {"7fffffffffff", "12716777215"},
+    };
+    for (const auto& c : cases) {
+        put(37, c.text);
+        EXPECT_EQ(cloneinfo::SerialNumber(block), c.shown) << c.text;
+    }
+}
+
 TEST_F(CloneInfoTextTest, ModelNamesKindTypeAndKeypad) {
     block[51] = 0x04 | 0x08;  // handheld with keypad
     block[52] = 0x01 | 0x08;  // BIIS

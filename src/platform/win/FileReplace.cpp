@@ -1,5 +1,7 @@
 #include "platform/FileReplace.h"
 
+#include "platform/FilePaths.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -13,17 +15,6 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Paths are UTF-8 throughout the program; the wide API takes them whatever the code page.
-std::wstring widen(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                      nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-    return wide;
-}
 
 // A link is followed so that the link itself survives, as on the other platforms.
 fs::path resolveTarget(const fs::path& target) {
@@ -71,9 +62,9 @@ HANDLE createTemporary(const fs::path& target, fs::path& temp) {
 
 ReplaceResult replaceFile(const std::string& path, std::string_view contents) {
     if (path.empty()) return ReplaceResult::CannotOpen;
-    const std::wstring wide = widen(path);
+    const fs::path wide = PathFromUtf8(path);
     if (wide.empty()) return ReplaceResult::CannotOpen;
-    const fs::path target = resolveTarget(fs::path(wide));
+    const fs::path target = resolveTarget(wide);
 
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {

@@ -1,0 +1,11 @@
+#include "platform/FilePaths.h"
+
+namespace platform {
+
+std::filesystem::path PathFromUtf8(std::string_view utf8) { return std::filesystem::path(std::string(utf8)); }
+
+std::string Utf8FromPath(const std::filesystem::path& path) { return path.string(); }
+
+std::FILE* OpenFile(const std::string& utf8, const char* mode) { return std::fopen(utf8.c_str(), mode); }
+
+}  // namespace platform
