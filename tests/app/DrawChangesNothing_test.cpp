@@ -76,7 +76,10 @@ std::string SettingsText(indEnviron& s, const platform::SettingsTree& store) {
         << s.fontSizePercentage << ' ' << s.toolbarVisible << ' ' << s.left << ' ' << s.top << ' ' << s.width << ' '
         << s.height << ' ' << s.splitterV << ' ' << s.modelType << ' ' << s.adWindowOpen << ' ';
     for (int i = 0; i < s.RecentCount(); ++i) out << s.RecentItem(i) << ';';
-    out << formatRegText(store.subkeys(), "HKEY_CURRENT_USER", {});
+    platform::RegFileText file("HKEY_CURRENT_USER");
+    for (const auto& [subkey, values] : store.subkeys())
+        for (const auto& [name, value] : values) file.set(subkey, name, value);
+    out << file.text();
     return out.str();
 }
 
