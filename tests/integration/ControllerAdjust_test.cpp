@@ -226,7 +226,8 @@ TEST_F(ControllerAdjustTest, ARepaintBehindTheWriteSucceededBoxSendsNothing) {
         ASSERT_TRUE(paint());
         waitSettled();
     }
-    controller.CurrentImage().SetByte(0xA4, 77);  // not yet on the radio
+    controller.CurrentImage().SetByte(0xA4, 77);  // edited, not yet on the radio
+    controller.Adjustment().pendingLive.insert(0xA4);  // as the cell's edit does
 
     const std::string succeeded = GTex().GetBlock("GI_Mess_CloneWrite_Succeeded");
     bool repainted = false, enabledBehindTheBox = false;
@@ -257,7 +258,6 @@ TEST_F(ControllerAdjustTest, ARepaintBehindTheWriteSucceededBoxSendsNothing) {
     waitSettled();
     const std::vector<std::string> after = HeardItems(trace, before);
     EXPECT_EQ(std::count(after.begin(), after.end(), Item(9, 77)), 1) << "the value is not lost";
-
 }
 
 }  // namespace
