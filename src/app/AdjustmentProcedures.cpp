@@ -226,11 +226,18 @@ void AdjustmentProcedures::ConfirmCalibration() {
 // ---------------------------------------------------------------- stepping
 
 void AdjustmentProcedures::Step() {
-    // One request per call: the pending channel selection first, then the start request
-    // of a procedure just started, then the procedure's own step.
+    // One request per call: the pending channel selection first, then the adjustment
+    // channel and RSSI step a procedure works on, then the start request of a procedure
+    // just started, then the procedure's own step.
     if (link_.Busy()) return;
     if (SendRestore()) return;
     if (ChannelStep()) return;
+    if (Running()) {
+        if (const auto due = state_.SettingDue()) {
+            static_cast<void>(link_.SendValue(due->item, due->value, due->target, false));
+            return;
+        }
+    }
     if (startPending_) {
         const int index = static_cast<int>(*startPending_);
         bool sent = false;
@@ -274,7 +281,9 @@ bool AdjustmentProcedures::ChannelStep() {
     };
     while (channel <= kLastAdjustmentChannel && !used(channel)) ++channel;
     if (channel > kLastAdjustmentChannel) channel = 1;
-    if (!link_.SendValue(kChannelItem, static_cast<std::uint8_t>(channel), &state_.channelSent, false)) return false;
+    if (!link_.SendValue(kChannelItem, static_cast<std::uint8_t>(channel), state_.channelSent.Target(), false)) {
+        return false;
+    }
     state_.channelSelectionPending = false;
     state_.channel = channel;
     return true;

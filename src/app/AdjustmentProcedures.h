@@ -55,7 +55,7 @@ public:
     static constexpr int kSweepEnd = 256;
     static constexpr std::uint8_t kReadItem = 0x03;      // a measured value
     static constexpr std::uint8_t kDetector = 0x03;      // ... of this parameter
-    static constexpr std::uint8_t kChannelItem = 0x00;   // the adjustment channel
+    static constexpr std::uint8_t kChannelItem = AdjustmentState::kChannelItem;
 
     // `current` is the image the user edits, `radio` what the radio is known to hold.
     AdjustmentProcedures(LiveLink& link, cmcEeprom& current, cmcEeprom& radio, AdjustmentState& state);
@@ -76,7 +76,8 @@ public:
     void Drop();
     // Starting values of an aborted procedure not yet given back to the radio.
     bool RestorePending() const { return !restores_.empty(); }
-    // One step of the pending channel selection or the running procedure.
+    // One step of the pending channel selection or the running procedure; a procedure's
+    // first steps bring the radio to the adjustment channel and RSSI step it works on.
     void Step();
 
     bool Running() const;

@@ -6,7 +6,10 @@
 // pending list; a draw sends pending values only, so a value whose send was refused or
 // failed goes out on a later repaint, and the other balance bytes (below) follow as soon
 // as their cells are drawn. A value that merely differs from the radio (an image just
-// opened) is never sent by drawing it: looking must not change the radio.
+// opened) is never sent by drawing it: looking must not change the radio. The same holds
+// for the adjustment channel and RSSI step: they go out when the user edits their cells,
+// and ahead of any value or calibration step the radio is to take while it is not known
+// to sit on them.
 //
 // Procedure cells start an automatic procedure of the model controller on Enter; catch
 // cells step one of its two-point calibrations; the RSSI calibration is driven from here.
@@ -69,6 +72,16 @@ void Entered(CellContext& c, cmcCellCapsule& r, std::int32_t address) {
     if (c.RadioImage().GetByte(address) != c.Image().GetByte(address)) r.changeFlags |= kChangeImage;
 }
 
+// Brings the radio to the adjustment channel and RSSI step before something meant for
+// them goes out: sends the first the radio is not known to hold. True while one is due
+// (sent now, or refused by a busy link): the caller's request then waits for a later call.
+bool SettingsFirst(CellContext& c) {
+    const auto due = c.Adjustment().SettingDue();
+    if (!due) return false;
+    static_cast<void>(c.SendLiveValue(due->item, due->value, due->target, false));
+    return true;
+}
+
 // Sends a pending value the radio is not known to hold: by its own item code, or as a
 // byte write. The radio image takes the value only once the request has completed, so a
 // refused or failed send stays pending and is tried again on the next call.
@@ -81,6 +94,7 @@ void SendPending(CellContext& c, std::int32_t address, std::uint8_t item) {
         pending.erase(address);
         return;
     }
+    if (SettingsFirst(c)) return;
     if (item != kByteWrite) {
         static_cast<void>(c.SendLiveValue(item, value, &known, false));
         return;
@@ -317,6 +331,8 @@ CellResult Rssi(CellContext& c, cmcCellCapsule& r, std::int32_t) {
         }
     }
     if (s.procedure != AdjustmentState::kRssi) return result;
+    // The levels are those of the adjustment channel: the radio must be on it first.
+    if (SettingsFirst(c)) return result;
 
     // A refused send leaves the step where it is: the next call tries again.
     switch (s.step) {
@@ -363,10 +379,26 @@ constexpr std::int32_t kChannelBytes = 30;
 constexpr std::int32_t kPowers = 0x140BC;
 constexpr std::int32_t kPowerBytes = 20;
 constexpr int kLastChannel = 40;
-constexpr std::uint8_t kChannelItem = 0;
-constexpr std::uint8_t kRssiStepItem = 32;
 
 std::int32_t ChannelAt(int n) { return kChannels + kChannelBytes * n; }
+
+// The channel and RSSI step cells: an edit (even to the value shown: after a failed send
+// it is how the user asks again) makes the setting go out, and a draw retries it until the
+// radio holds it. A draw alone sends nothing.
+void SendEdited(CellContext& c, cmcCellCapsule& r, bool edited, bool& pending, RadioSetting& sent, std::uint8_t item,
+                int value) {
+    if (edited) {
+        pending = true;
+        // The refresh that follows is what lets the radio be tried again after a failure.
+        if (!sent.Holds(value)) r.changeFlags |= kChangeImage;
+    }
+    if (!pending) return;
+    if (sent.Holds(value)) {
+        pending = false;
+        return;
+    }
+    static_cast<void>(c.SendLiveValue(item, Byte(value), sent.Target(), false));
+}
 
 std::uint32_t Frequency(const cmcEeprom& image, std::int32_t at) {
     std::uint32_t hz = 0;
@@ -386,7 +418,8 @@ CellResult ChannelNumber(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     spec.min = 0;
     spec.max = kLastChannel + 1;
     spec.step = 1;
-    if (Edit(r, result, wanted, spec) && wanted != s.channel) {
+    const bool edited = Edit(r, result, wanted, spec);
+    if (edited && wanted != s.channel) {
         // Only programmed channels can be adjusted: the walk goes on in the direction the
         // user went until it finds one, and gives up after one round: back where it started,
         // or after all 40 when it started from a channel outside them.
@@ -402,9 +435,7 @@ CellResult ChannelNumber(CellContext& c, cmcCellCapsule& r, std::int32_t) {
         // The editor showed the number typed; show the channel that was chosen.
         r.displayText = std::to_string(s.channel);
     }
-    if (s.channel != s.channelSent) {
-        static_cast<void>(c.SendLiveValue(kChannelItem, Byte(s.channel), &s.channelSent, false));
-    }
+    SendEdited(c, r, edited, s.channelEdited, s.channelSent, AdjustmentState::kChannelItem, s.channel);
     return result;
 }
 
@@ -443,13 +474,12 @@ CellResult RssiStep(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     spec.min = 1;
     spec.max = 14;
     spec.step = 1;
-    if (Edit(r, result, value, spec) && value != s.rssiStep) {
+    const bool edited = Edit(r, result, value, spec);
+    if (edited && value != s.rssiStep) {
         s.rssiStep = value;
         r.changeFlags |= kChangeImage;
     }
-    if (s.rssiStep != s.rssiStepSent) {
-        static_cast<void>(c.SendLiveValue(kRssiStepItem, Byte(s.rssiStep), &s.rssiStepSent, false));
-    }
+    SendEdited(c, r, edited, s.rssiStepEdited, s.rssiStepSent, AdjustmentState::kRssiStepItem, s.rssiStep);
     return result;
 }
 

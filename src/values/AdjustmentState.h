@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 // The automatic procedures a cell can start; the model controller runs them. The chained
@@ -15,6 +16,25 @@ enum class AdjustmentProcedure {
     BpfT3T4, BpfT3, BpfT4,            // T3/T4 by byte write
     Auto02Auto03, Auto02, Auto03,     // by byte write
     Auto04, Auto05, Auto06,           // halving searches
+};
+
+// A setting the radio holds that is not an image byte (the adjustment channel, the RSSI
+// step): the value last sent to it, or unknown until a send of it has completed. A send
+// records its value through Target() once it has completed, so a failed one leaves the
+// setting as it was. kUnknown is neither a channel (0..40) nor a step (1..14): channel 0,
+// which the channel selection can pick, is a channel like any other.
+class RadioSetting {
+public:
+    static constexpr std::uint8_t kUnknown = 0xFF;
+    bool Known() const { return byte_ != kUnknown; }
+    bool Holds(int value) const { return Known() && byte_ == value; }
+    std::uint8_t* Target() { return &byte_; }
+    // The radio is known to hold `value` (a completed send does the same through Target()).
+    void Set(int value) { byte_ = static_cast<std::uint8_t>(value); }
+    void Forget() { byte_ = kUnknown; }
+
+private:
+    std::uint8_t byte_ = kUnknown;
 };
 
 struct AdjustmentState {
@@ -30,13 +50,16 @@ struct AdjustmentState {
     static constexpr int kStepWaiting = 4;
     static constexpr int kStepConfirmed = 5;
 
-    int channel = 1;                 // the adjustment channel, 1..40
-    // The channel and RSSI step the radio holds (0: none yet): recorded when a send of them
-    // has completed, so that a failed one is sent again.
-    std::uint8_t channelSent = 0;
+    static constexpr std::uint8_t kChannelItem = 0x00;   // selects the adjustment channel
+    static constexpr std::uint8_t kRssiStepItem = 0x20;  // sets the RSSI step
+
+    int channel = 1;                 // the adjustment channel, 1..40 (0 when the selection picks it)
+    RadioSetting channelSent;        // the channel the radio holds
+    bool channelEdited = false;      // the user chose the channel; not yet known to the radio
     bool channelSelectionPending = false;
     int rssiStep = 1;                // 1..14
-    std::uint8_t rssiStepSent = 0;
+    RadioSetting rssiStepSent;
+    bool rssiStepEdited = false;
     int procedure = kIdle;
     int step = 0;
     std::array<std::uint8_t, kLastCalibration + 1> catchValues{};  // by procedure number
@@ -48,12 +71,35 @@ struct AdjustmentState {
 
     static constexpr bool IsCalibration(int p) { return p >= kFirstCalibration && p <= kLastCalibration; }
 
+    // What must reach the radio before a value the user edited or a procedure the user
+    // started: the adjustment channel, then the RSSI step, each unless the radio is known
+    // to hold it. A value adjusted while the radio sits on another channel adjusts the
+    // wrong thing; nothing else sends these two without the user asking.
+    struct SettingSend {
+        std::uint8_t item;
+        std::uint8_t value;
+        std::uint8_t* target;  // where the value is recorded once the send has completed
+    };
+    std::optional<SettingSend> SettingDue() {
+        if (!channelSent.Holds(channel)) {
+            return SettingSend{kChannelItem, static_cast<std::uint8_t>(channel), channelSent.Target()};
+        }
+        if (!rssiStepSent.Holds(rssiStep)) {
+            return SettingSend{kRssiStepItem, static_cast<std::uint8_t>(rssiStep), rssiStepSent.Target()};
+        }
+        return std::nullopt;
+    }
+
     // The current image was replaced: what was running or waiting to be sent belonged to
-    // the old one. The adjustment channel and RSSI step stay, as the radio still has them.
+    // the old one. The adjustment channel and RSSI step stay, as the radio still has them;
+    // an edit of them not yet sent waits for the next value or procedure, like a setting
+    // the radio never had.
     void ImageReplaced() {
         procedure = kIdle;
         step = 0;
         channelSelectionPending = false;
+        channelEdited = false;
+        rssiStepEdited = false;
         catchValues = {};
         catchErrors = {};
         pendingLive.clear();

@@ -81,12 +81,24 @@ protected:
     InstantRadio link;
     AdjustmentProcedures procedures{link, current, radio, state};
 
+    // The radio sits on the adjustment channel and RSSI step, as after the user's first
+    // live value; the test of those two forgets it.
+    AdjustmentProceduresTest() {
+        state.channelSent.Set(state.channel);
+        state.rssiStepSent.Set(state.rssiStep);
+    }
+
     // Plays the redraw messages until the procedure ends; returns the requests it sent.
     std::size_t RunToEnd(std::size_t limit = 200) {
         std::size_t steps = 0;
         while (procedures.Running() && steps++ < limit) procedures.Step();
         EXPECT_FALSE(procedures.Running()) << "still running after " << limit << " steps";
         return link.requests.size();
+    }
+    // The user chose adjustment channel n, and the radio took it.
+    void OnChannel(int n) {
+        state.channel = n;
+        state.channelSent.Set(n);
     }
     // The adjustment channel n's transmit frequency.
     void SetTransmitMHz(int channel, int mhz) {
@@ -285,7 +297,7 @@ TEST_F(AdjustmentProceduresTest, TwoPointCalibrationWritesTheClampedSlope) {
         current.SetByte(0x6C, 90);
         current.SetByte(0xB4, 9);
         current.SetByte(0xB5, 9);
-        state.channel = 5;
+        OnChannel(5);
         SetTransmitMHz(5, c.mhz1);
 
         // Point 1: the slopes are cleared, the user's value goes out as it is typed.
@@ -301,7 +313,7 @@ TEST_F(AdjustmentProceduresTest, TwoPointCalibrationWritesTheClampedSlope) {
         EXPECT_EQ(state.procedure, AdjustmentState::kIdle);
 
         // Point 2 on another channel.
-        state.channel = 6;
+        OnChannel(6);
         SetTransmitMHz(6, c.mhz2);
         procedures.StartCalibration(c.procedure);
         state.catchValues[static_cast<std::size_t>(c.procedure)] = static_cast<std::uint8_t>(c.value2);
@@ -344,7 +356,7 @@ TEST_F(AdjustmentProceduresTest, EachGroupCalibratesItsOwnValueAndSlopeBytes) {
 
 TEST_F(AdjustmentProceduresTest, PointTwoBeforePointOneIsRefusedAndSendsNothing) {
     current.SetByte(0x6C, 90);
-    state.channel = 6;
+    OnChannel(6);
     SetTransmitMHz(6, 440);
     EXPECT_FALSE(procedures.StartCalibration(3));
     state.catchValues[3] = 110;
@@ -461,6 +473,42 @@ TEST_F(AdjustmentProceduresTest, APendingChannelSelectionPicksTheFirstProgrammed
     state.channelSelectionPending = true;
     procedures.Step();
     EXPECT_EQ(link.requests.back(), (Request{{0x00, 1}})) << "channel 1 when none is programmed";
+}
+
+TEST_F(AdjustmentProceduresTest, AProcedureFirstBringsTheRadioToTheChannelAndStepItLacks) {
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        Request first;  // the procedure's own first request
+    };
+    const Case cases[] = {
+        {"sweep", [&] { procedures.Start(Procedure::BpfT1); }, {{19, 0}}},
+        {"search", [&] { procedures.Start(Procedure::Auto05); }, {{0x40, 0xBA}, {0x41, 0}}},
+        {"calibration",
+         [&] { procedures.StartCalibration(2); },
+         {{0x40, 0xB4}, {0x41, 0}, {0x40, 0xB5}, {0x41, 0}}},
+    };
+    int channel = 0;  // channel 0 first: sent, it is held like any other
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        link.requests.clear();
+        state.channel = channel++;
+        state.rssiStep = 9;
+        state.rssiStepSent.Forget();
+        // The busy link refuses: nothing goes ahead of the settings.
+        link.busy = true;
+        k.start();
+        link.busy = false;
+        procedures.Step();
+        procedures.Step();
+        procedures.Step();
+        ASSERT_EQ(link.requests.size(), 3u);
+        EXPECT_EQ(link.requests[0], (Request{{0x00, static_cast<std::uint8_t>(state.channel)}}));
+        EXPECT_EQ(link.requests[1], (Request{{0x20, 9}}));
+        EXPECT_EQ(link.requests[2], k.first);
+        EXPECT_TRUE(state.channelSent.Holds(state.channel));
+        procedures.Drop();
+    }
 }
 
 TEST_F(AdjustmentProceduresTest, StartingAnotherProcedureReplacesTheRunningOne) {

@@ -4,8 +4,9 @@
 // current image, the radio image and the settings are byte for byte what they were, and
 // the serial line has not been opened.
 //
-// The radio image equals the current one, as after a read: a live value is sent only when
-// the two differ, and nothing the user typed is waiting to go out.
+// The radio image equals the current one, as after a read, and the radio is not known to
+// sit on any adjustment channel or RSSI step, as at start-up: nothing the user typed is
+// waiting to go out, so nothing may.
 
 #include "ControllerWorld.h"
 #include "FakeView.h"
@@ -121,13 +122,6 @@ TEST_P(DrawChangesNothingTest, DrawingEveryCellOfEverySheetChangesNoImageNoSetti
         const std::string settingsBefore = SettingsText(settings, store);
         platform::MemoryLine& line = ports.line("memory:COM1");
         line = platform::MemoryLine{};
-        // The radio holds the adjustment channel and RSSI step the program starts with.
-        // (Until it is known to, the adjustment sheet's draw selects them on the radio:
-        // a send no user asked for, which the live sends are to stop making.)
-        if (AdjustmentState* adjustment = controller.LiveAdjustment()) {
-            adjustment->channelSent = adjustment->channel;
-            adjustment->rssiStepSent = adjustment->rssiStep;
-        }
 
         for (const std::string& link : SheetsOf(controller)) {
             const cmcEeprom current = controller.CurrentImage();

@@ -78,8 +78,8 @@ protected:
     // The radio knows the adjustment channel and RSSI step already: only values remain.
     void RadioKnowsChannel() {
         AdjustmentState& s = controller.Adjustment();
-        s.channelSent = s.channel;
-        s.rssiStepSent = s.rssiStep;
+        s.channelSent.Set(s.channel);
+        s.rssiStepSent.Set(s.rssiStep);
     }
     std::string SaveCurrentAs(const std::string& name) {
         const std::string path = dir.file(name);
@@ -176,7 +176,7 @@ TEST_F(LiveStateTest, ASweepLeftRunningDoesNotSweepTheNextImage) {
 // ---------------------------------------------------------------- what a draw may send
 
 TEST_F(LiveStateTest, DrawingTheAdjustmentSheetsAfterOpenSendsNothingAndChangesNoByte) {
-    RadioKnowsChannel();
+    // Nor does the radio know the adjustment channel or RSSI step: a draw leaves them too.
     // Images whose adjustment bytes differ from what the radio holds everywhere.
     std::mt19937 random(7);
     const std::pair<const char*, std::function<std::uint8_t(std::int32_t)>> fills[] = {
@@ -206,6 +206,45 @@ TEST_F(LiveStateTest, DrawingTheAdjustmentSheetsAfterOpenSendsNothingAndChangesN
         EXPECT_TRUE(controller.CurrentImage().Equals(current));
         EXPECT_TRUE(controller.RadioImage().Equals(radioImage));
     }
+}
+
+TEST_F(LiveStateTest, TheFirstEditedValueBringsTheRadioToTheAdjustmentChannelAndStepFirst) {
+    controller.OpenSheetRef("GI_Sheet_Adjust");
+    cuiSheet& sheet = *controller.Sheet()->grid;
+    auto type = [&](const char* id, const char* text) {
+        for (std::int32_t row = 0; row < sheet.RowCount(); ++row) {
+            for (std::int32_t col = 0; col < sheet.ColCount(); ++col) {
+                if (sheet.CellAt(col, row).key.id == CellIdFromName(id)) {
+                    ASSERT_TRUE(sheet.SelectAt(col, row));
+                }
+            }
+        }
+        sheet.Action('1');
+        sheet.SetEditorText(text);
+        sheet.CommitEditor();
+    };
+    auto settle = [&] {
+        for (int i = 0; i < 4; ++i) {
+            Paint();
+            Settle();
+        }
+    };
+    settle();
+    EXPECT_EQ(Heard(), std::vector<Item>{}) << "opening and drawing the sheet sends nothing";
+
+    // The value goes out on the channel and step the sheet shows, each sent once.
+    type("CL_Adjust_Ref", "120");
+    settle();
+    type("CL_Adjust_High", "7");
+    settle();
+    EXPECT_EQ(Heard(), (std::vector<Item>{{0x00, 1}, {0x20, 1}, {5, 120}, {9, 7}}));
+
+    // An edit of the RSSI step goes out by itself.
+    type("CL_Adjust_Rssi", "4");
+    settle();
+    EXPECT_EQ(Heard().back(), (Item{0x20, 4}));
+    EXPECT_EQ(Heard().size(), 5u);
+    EXPECT_TRUE(dialogs.dialogs.messages.empty());
 }
 
 // ---------------------------------------------------------------- failed sends

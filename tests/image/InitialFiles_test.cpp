@@ -55,6 +55,35 @@ TEST_F(InitialFiles, EachReadsDetectsAsItsOwnKindAndPassesTheMakerIdentityCheck)
     }
 }
 
+TEST_F(InitialFiles, TheirRangeLimitedSettingsHoldValuesInTheirRanges) {
+    // Out-of-range settings are shown as stored, so no sheet would flag a fresh image whose
+    // description lost one of them: a technician would write it to the radio as it is.
+    struct Field {
+        const char* name;
+        std::int32_t address;
+        int bytes;
+        long min, max;
+    };
+    const Field fields[] = {
+        {"low beep frequency (Hz)", 0x168DA, 2, 300, 3300},
+        {"high beep frequency (Hz)", 0x168DC, 2, 300, 3300},
+        {"user CTCSS tone (0.1 Hz)", 0x168D6, 2, 600, 3000},
+        {"MSK TAC (10 ms)", 0x17D29, 1, 1, 255},
+    };
+    for (int kind = 0; kind < model::kKinds; ++kind) {
+        SCOPED_TRACE(fileOf(kind));
+        cmcEeprom image(cmcEeprom::kImageSize);
+        ASSERT_EQ(loadInitial(kData + fileOf(kind), image), FileError::Ok);
+        imageprep::fillWorkingAreaFromInitial(image);
+        for (const Field& f : fields) {
+            long value = 0;
+            for (int i = 0; i < f.bytes; ++i) value = value << 8 | image.GetByte(f.address + i);
+            EXPECT_GE(value, f.min) << f.name;
+            EXPECT_LE(value, f.max) << f.name;
+        }
+    }
+}
+
 TEST_F(InitialFiles, RegeneratingThemReproducesThemByteForByte) {
     testsupport::TempDir dir;
 #ifdef _WIN32

@@ -151,13 +151,14 @@ TEST_F(ControllerAdjustTest, TheAdjustmentSheetSendsEachEditOnceAndOnlyEditsOnAR
         }
         waitSettled();
     };
-    // The first paints bring the radio to the sheet's adjustment channel and RSSI step.
-    for (int i = 0; i < 4; ++i) paint();
     const std::size_t settled = Heard(trace).size();
     paint();
-    EXPECT_EQ(Heard(trace).size(), settled) << "a repaint of values the radio holds sends nothing";
+    paint();
+    EXPECT_EQ(Heard(trace).size(), settled) << "a repaint sends nothing";
 
-    // Typing 120 into the reference oscillator: one item 5, and nothing more on repaints.
+    // Typing 120 into the reference oscillator: the sheet's adjustment channel and RSSI
+    // step, which the radio was not known to hold, then one item 5, and nothing more on
+    // repaints.
     auto find = [&](const char* id) {
         for (std::int32_t row = 0; row < sheet.RowCount(); ++row) {
             for (std::int32_t col = 0; col < sheet.ColCount(); ++col) {
@@ -174,7 +175,7 @@ TEST_F(ControllerAdjustTest, TheAdjustmentSheetSendsEachEditOnceAndOnlyEditsOnAR
     waitSettled();
     paint();
     paint();
-    EXPECT_EQ(HeardItems(trace, settled), std::vector<std::string>{Item(5, 120)});
+    EXPECT_EQ(HeardItems(trace, settled), (std::vector<std::string>{Item(0x00, 1), Item(0x20, 1), Item(5, 120)}));
     EXPECT_EQ(controller.RadioImage().GetByte(0xA9), 120);
 
     // A value that only differs from what the radio holds is not sent by a repaint...

@@ -32,6 +32,13 @@ protected:
                                         "#GI_AppInd_Catch_Start", "Calibrate"}};
     testsupport::RecordingContext c;
 
+    // The radio sits on the adjustment channel and RSSI step, as after the user's first live
+    // value; the tests of those two forget it.
+    AdjustmentCellsTest() {
+        c.adjustment.channelSent.Set(c.adjustment.channel);
+        c.adjustment.rssiStepSent.Set(c.adjustment.rssiStep);
+    }
+
     cmcCellCapsule Call(const std::string& name, CellMode mode, std::int32_t key = 0, const std::string& text = "",
                         bool shift = false) {
         cmcCellObj cell;
@@ -111,9 +118,9 @@ TEST_F(AdjustmentCellsTest, DrawingEveryAdjustmentCellSendsNothingAndChangesNoBy
         {"all 0xFF", [] { return std::uint8_t{0xFF}; }},
         {"random", [&] { return static_cast<std::uint8_t>(random()); }},
     };
-    // The radio knows the channel and RSSI step; every value byte differs from it.
-    c.adjustment.channelSent = c.adjustment.channel;
-    c.adjustment.rssiStepSent = c.adjustment.rssiStep;
+    // Every value byte differs from the radio, and the radio holds no channel or RSSI step.
+    c.adjustment.channelSent.Forget();
+    c.adjustment.rssiStepSent.Forget();
     for (const auto& [name, fill] : fills) {
         SCOPED_TRACE(name);
         for (std::int32_t a = 0; a < c.image.Size(); ++a) {
@@ -277,7 +284,7 @@ protected:
 TEST_F(AdjustmentChannelTest, TheChannelWalksToTheNextProgrammedOneAndIsSentOnce) {
     Program(40, 146000000);
     c.adjustment.channel = 40;
-    c.adjustment.channelSent = 40;
+    c.adjustment.channelSent.Set(40);
     // Alone, channel 40 stays.
     EXPECT_EQ(Press("CL_Adjust_ChNo", kRight).displayText, "40");
     EXPECT_EQ(c.adjustment.channel, 40);
@@ -300,7 +307,7 @@ TEST_F(AdjustmentChannelTest, TheWalkFromAChannelOutsideTheFortyEndsAfterOneRoun
     for (const int from : {0, 41}) {
         for (const std::int32_t key : {kRight, kLeft}) {
             c.adjustment.channel = from;
-            c.adjustment.channelSent = from;
+            c.adjustment.channelSent.Set(from);
             EXPECT_EQ(Press("CL_Adjust_ChNo", key).displayText, std::to_string(from));
             EXPECT_EQ(c.adjustment.channel, from);
         }
@@ -335,25 +342,79 @@ TEST_F(AdjustmentChannelTest, TheChannelTextsShowTypeFrequenciesAndPower) {
     EXPECT_EQ(Draw("CL_Adjust_ChNoFreq").displayText, "RX=146.52000, TX=151.23456");
 }
 
-TEST_F(AdjustmentCellsTest, TheRssiStepIsSentWhenItDiffersFromTheOneSent) {
+TEST_F(AdjustmentCellsTest, TheChannelAndRssiStepGoOutWhenEditedAndNotOnADraw) {
+    c.adjustment.channelSent.Forget();
+    c.adjustment.rssiStepSent.Forget();
+    Draw("CL_Adjust_ChNo");
     Draw("CL_Adjust_Rssi");
+    EXPECT_TRUE(c.sent.empty()) << "the radio's settings are the user's to change";
+
+    // An edit sends the new step at once; to the value shown, it still asks the radio.
     EXPECT_TRUE(Press("CL_Adjust_Rssi", kRight).changeFlags & kChangeImage);
-    Draw("CL_Adjust_Rssi");
     EXPECT_EQ(c.adjustment.rssiStep, 2);
-    EXPECT_EQ(c.sent, (std::vector<Sent>{{32, 1, false}, {32, 2, false}}));
+    EXPECT_TRUE(Type("CL_Adjust_ChNo", "1").changeFlags & kChangeImage);
+    Draw("CL_Adjust_ChNo");
+    Draw("CL_Adjust_Rssi");
+    EXPECT_EQ(c.sent, (std::vector<Sent>{{32, 2, false}, {0, 1, false}}));
+
+    // Held by the radio: an edit to the same value sends nothing more.
+    EXPECT_FALSE(Type("CL_Adjust_Rssi", "2").changeFlags & kChangeImage);
+    EXPECT_EQ(c.sent.size(), 2u);
 }
 
-TEST_F(AdjustmentCellsTest, AChannelOrRssiStepWhoseSendFailedIsSentAgain) {
-    for (const char* cell : {"CL_Adjust_ChNo", "CL_Adjust_Rssi"}) {
-        SCOPED_TRACE(cell);
+TEST_F(AdjustmentCellsTest, AChannelOrRssiStepWhoseSendFailedIsSentAgainUntilTheRadioHoldsIt) {
+    struct Case {
+        const char* cell;
+        const char* typed;
+        Sent send;
+    };
+    for (const Case& k : {Case{"CL_Adjust_ChNo", "1", {0, 1, false}}, Case{"CL_Adjust_Rssi", "1", {32, 1, false}}}) {
+        SCOPED_TRACE(k.cell);
+        c.adjustment.channelSent.Forget();
+        c.adjustment.rssiStepSent.Forget();
         c.sent.clear();
         c.failing = true;
-        Draw(cell);
+        Type(k.cell, k.typed);
         c.failing = false;
+        Draw(k.cell);
+        Draw(k.cell);
+        EXPECT_EQ(c.sent, (std::vector<Sent>{k.send, k.send})) << "the failed send, then once more";
+    }
+}
+
+TEST_F(AdjustmentCellsTest, ValuesAndTheRssiCalibrationWaitForTheChannelAndStepTheRadioLacks) {
+    // Channel 0 is one the selection can pick: once sent, the radio holds it like any other.
+    c.adjustment.channel = 0;
+    c.adjustment.rssiStep = 5;
+    c.adjustment.channelSent.Forget();
+    c.adjustment.rssiStepSent.Forget();
+    Type("CL_Adjust_Ref", "120");
+    EXPECT_EQ(c.sent, (std::vector<Sent>{{0, 0, false}}));
+    EXPECT_TRUE(c.adjustment.channelSent.Holds(0));
+    c.busy = true;
+    Draw("CL_Adjust_Ref");
+    c.busy = false;
+    Draw("CL_Adjust_Ref");
+    Draw("CL_Adjust_Ref");
+    Draw("CL_Adjust_Ref");
+    EXPECT_EQ(c.sent, (std::vector<Sent>{{0, 0, false}, {32, 5, false}, {5, 120, false}}));
+
+    // A byte write waits the same way, and so does the calibration of the signal levels.
+    std::uint8_t channel = 7;
+    for (const char* cell : {"CL_Adjust_BpfT3", "CL_Adjust_AUTO01"}) {
+        SCOPED_TRACE(cell);
+        c.sent.clear();
+        c.lists.clear();
+        c.adjustment.channel = ++channel;
+        if (std::string(cell) == "CL_Adjust_BpfT3") {
+            Type(cell, "77");
+        } else {
+            Press(cell, cellkey::kEnter);
+        }
+        EXPECT_EQ(c.sent, (std::vector<Sent>{{0, channel, false}}));
+        EXPECT_TRUE(c.lists.empty());
         Draw(cell);
-        Draw(cell);
-        ASSERT_EQ(c.sent.size(), 2u) << "the failed send, then once more";
-        EXPECT_EQ(c.sent[0], c.sent[1]);
+        EXPECT_EQ(c.sent.size() + c.lists.size(), 2u) << "then the value or the first reading";
     }
 }
 
