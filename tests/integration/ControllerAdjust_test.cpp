@@ -255,8 +255,12 @@ TEST_F(ControllerAdjustTest, ARepaintBehindTheWriteSucceededBoxSendsNothing) {
 
     dialogs.dialogs.whileShown = nullptr;
     const std::size_t before = Heard(trace).size();
-    ASSERT_TRUE(paint());
-    waitSettled();
+    // The repaints each completed request asks for: the adjustment channel and RSSI step go
+    // out ahead of the value.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(paint());
+        waitSettled();
+    }
     const std::vector<std::string> after = HeardItems(trace, before);
     EXPECT_EQ(std::count(after.begin(), after.end(), Item(9, 77)), 1) << "the value is not lost";
 }
