@@ -156,10 +156,12 @@ void RecordAccessor::clearFields() {
     text2.clear();
 }
 
+
 RecordAccessor& RecordAccessor::load(int k, int n) {
     clearFields();
     kind = k;
     number = n;
+    origin_ = {};
     if (!decodable(k, n)) return *this;
 
     const KindSpec& spec = recordLayout(k);
@@ -200,6 +202,7 @@ RecordAccessor& RecordAccessor::load(int k, int n) {
     }
     if (spec.validField == Fld::Count || get(spec.validField) != spec.emptyValue) status |= kStatusValid;
     loadFlags(k, n);
+    origin_ = {image_, k, n, repeaterList_, values_, status, flags, name, text2};
     return *this;
 }
 
@@ -207,19 +210,34 @@ void RecordAccessor::store(int k, int n) {
     if (k == 0) k = kind;
     if (!decodable(k, n)) return;
     const KindSpec& spec = recordLayout(k);
+    const bool sameRecord = origin_.image == image_ && origin_.kind == k && origin_.number == n &&
+                            (k != 22 || origin_.list == repeaterList_);
 
     std::array<std::uint32_t, kFieldCount> v = values_;
     auto at = [&](Fld f) -> std::uint32_t& { return v[static_cast<std::size_t>(f)]; };
     if (isChannelKind(k) || k == 22) {
-        // A row that is not in use holds no frequencies.
-        if (!(status & kStatusValid)) {
+        // A row that is not in use holds no frequencies. A row that was out of use already
+        // keeps the bytes it has while another of its fields is edited.
+        const bool wasInUse = (origin_.status & kStatusValid) != 0;
+        if (!(status & kStatusValid) && (!sameRecord || wasInUse)) {
             at(isChannelKind(k) ? Fld::Mch_FreqR : Fld::Rpt_FreqR) = 0;
             at(isChannelKind(k) ? Fld::Mch_FreqT : Fld::Rpt_FreqT) = 0;
         }
     }
+    // Compared as decoded, before the scrambler code goes back to its stored form.
+    const std::array<std::uint32_t, kFieldCount> decoded = v;
+    auto unchanged = [&](const FieldSpec& f) {
+        if (!sameRecord) return false;
+        if (f.type == FieldType::Text || f.type == FieldType::Bytes)
+            return (f.id == Fld::Text ? name == origin_.name : text2 == origin_.text2);
+        const std::size_t i = static_cast<std::size_t>(f.id);
+        return decoded[i] == origin_.values[i];
+    };
     if (isChannelKind(k) && at(Fld::Mch_Scrm_Type) == 2) at(Fld::Mch_Scrm_Code) -= 1;
 
+    bool nameWritten = false;
     for (const FieldSpec& f : spec.fields) {
+        if (unchanged(f)) continue;
         const FieldPart& first = f.parts.front();
         switch (f.type) {
             case FieldType::Number:
@@ -234,44 +252,63 @@ void RecordAccessor::store(int k, int n) {
                     const std::size_t ui = static_cast<std::size_t>(i);
                     writeByte(addr + i, static_cast<std::uint8_t>(ui < src.size() ? src[ui] : pad));
                 }
+                nameWritten = nameWritten || f.id == Fld::Text;
                 break;
             }
             case FieldType::Bcd: {
+                // The four digits only: 0xFFFF ("no number") leaves them erased. The rest
+                // of the number's slot is not the number's and keeps its bytes.
                 const std::int32_t addr = first.Address(partIndex(first, n));
-                std::uint8_t b[4];
-                // 0xFFFF is "no number": all four bytes stay erased.
-                if (at(f.id) == 0xFFFF) {
-                    std::fill(std::begin(b), std::end(b), 0xFF);
-                } else {
-                    numberToBcd(at(f.id), b, f.length);
-                }
-                for (int i = 0; i < f.length; ++i) writeByte(addr + i, b[i]);
+                std::uint8_t b[2] = {0xFF, 0xFF};
+                if (at(f.id) != 0xFFFF) numberToBcd(at(f.id), b, 2);
+                for (int i = 0; i < 2; ++i) writeByte(addr + i, b[i]);
                 break;
             }
         }
     }
 
-    if (isChannelKind(k)) {
+    if (isChannelKind(k) && nameWritten) {
+        // The blank bit says whether the name is all spaces: it follows the name.
         const std::int32_t rec = kChannelMain + kChannelMainSize * n;
         bool blank = true;
         for (int i = 0; i < 12; ++i) blank = blank && image_->GetByte(rec + kChannelName + i) == ' ';
         const std::uint8_t b = image_->GetByte(rec + kChannelBlankByte);
         writeByte(rec + kChannelBlankByte, static_cast<std::uint8_t>(blank ? (b | 0x20) : (b & ~0x20)));
     }
-    storeFlags(k, n);
+    if (!sameRecord || flags != origin_.flags) storeFlags(k, n);
+    origin_ = {image_, k, n, repeaterList_, decoded, status, flags, name, text2};
 }
 
-std::vector<std::int32_t> RecordAccessor::storedBytes(int k, int n) const {
+namespace {
+
+void sortUnique(std::vector<std::int32_t>& bytes) {
+    std::sort(bytes.begin(), bytes.end());
+    bytes.erase(std::unique(bytes.begin(), bytes.end()), bytes.end());
+}
+
+}  // namespace
+
+std::vector<std::int32_t> RecordAccessor::fieldBytes(int k, int n, Fld field) const {
     std::vector<std::int32_t> bytes;
     if (k == 0) k = kind;
     if (!decodable(k, n)) return bytes;
     for (const FieldSpec& f : recordLayout(k).fields) {
+        if (f.id != field) continue;
         for (const FieldPart& p : f.parts) {
             const std::int32_t addr = p.Address(partIndex(p, n));
             const int length = f.type == FieldType::Number ? std::max<int>(p.bytes, 1) : f.length;
             for (int i = 0; i < length; ++i) bytes.push_back(addr + i);
         }
     }
+    if (isChannelKind(k) && field == Fld::Text) bytes.push_back(kChannelMain + kChannelMainSize * n + kChannelBlankByte);
+    sortUnique(bytes);
+    return bytes;
+}
+
+std::vector<std::int32_t> RecordAccessor::flagBytes(int k, int n) const {
+    std::vector<std::int32_t> bytes;
+    if (k == 0) k = kind;
+    if (!decodable(k, n)) return bytes;
     if (isChannelKind(k)) {
         for (std::int32_t mark : {kMarkA, kMarkB, kMarkC}) bytes.insert(bytes.end(), {mark, mark + 1});
         bytes.push_back(kOptionByte);
@@ -280,8 +317,18 @@ std::vector<std::int32_t> RecordAccessor::storedBytes(int k, int n) const {
     } else if (k == 14 || k == 22) {
         bytes.push_back(kListOptions + 2 * (k == 14 ? n : repeaterList_));
     }
-    std::sort(bytes.begin(), bytes.end());
-    bytes.erase(std::unique(bytes.begin(), bytes.end()), bytes.end());
+    sortUnique(bytes);
+    return bytes;
+}
+
+std::vector<std::int32_t> RecordAccessor::storedBytes(int k, int n) const {
+    if (k == 0) k = kind;
+    std::vector<std::int32_t> bytes = flagBytes(k, n);
+    for (const FieldSpec& f : recordLayout(k).fields) {
+        const std::vector<std::int32_t> own = fieldBytes(k, n, f.id);
+        bytes.insert(bytes.end(), own.begin(), own.end());
+    }
+    sortUnique(bytes);
     return bytes;
 }
 

@@ -58,13 +58,27 @@ public:
 
     // --- Records ------------------------------------------------------------------
     RecordAccessor& load(int kind, int number);
-    // Kind 0 stores with the kind of the last load.
+    // Kind 0 stores with the kind of the last load. Stored back into the record it was
+    // loaded from or last stored to (same image, kind, number and repeater list), only the
+    // fields changed since then are written, and the flag bytes only when the flags
+    // changed: a field whose bytes decode to something else (a frequency above the limit,
+    // digits that are not decimal) keeps its bytes while another field of the record is
+    // edited, and a field another writer changed meanwhile keeps that writer's value.
+    // Stored anywhere else (a row moved, a record copied from another image), the whole
+    // record is written.
     void store(int kind, int number);
     RecordAccessor& storeThenLoad(int kind, int number);
     // Every image byte a store of record n of the kind may change: its fields, and for
     // channels, banks and repeaters the bytes that hold their flags (a mark word, an option
     // byte, a bank bit). Whoever edits a record may change nothing else.
     std::vector<std::int32_t> storedBytes(int kind, int number) const;
+    // The image bytes that hold one field of record n (for a channel's name also the byte
+    // of its blank bit, which follows the name), sorted.
+    std::vector<std::int32_t> fieldBytes(int kind, int number, Fld field) const;
+    // The bytes outside its fields that a store of record n may set: the channel marks,
+    // the option byte and the bank bit of a channel, the option byte of a bank or
+    // repeater list (see docs/decisions.md). Sorted.
+    std::vector<std::int32_t> flagBytes(int kind, int number) const;
 
     static std::int32_t firstNumber(int kind);
     static std::int32_t lastNumber(int kind);
@@ -149,6 +163,19 @@ private:
 
     cmcEeprom* image_;
     std::array<std::uint32_t, kFieldCount> values_{};
+    // The record this one was loaded from or last stored to, and what it held there then
+    // (decoded): a store into it again writes only what changed since.
+    struct Origin {
+        const cmcEeprom* image = nullptr;
+        int kind = -1;
+        int number = 0;
+        int list = 0;
+        std::array<std::uint32_t, kFieldCount> values{};
+        std::uint8_t status = 0;
+        std::uint8_t flags = 0;
+        std::string name;
+        std::string text2;
+    } origin_;
     int repeaterList_ = 0;
     bool changed_ = false;
 };

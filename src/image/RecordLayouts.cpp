@@ -208,7 +208,7 @@ std::array<KindSpec, kRecordKindCount> buildLayouts() {
           byteField(Fld::Msk_IdGroup_SFunc, IdGroup, 15)}},
         /* 16 MSK call list */
         {0, 31, false,
-         {{Fld::Msk_CallList_Adr, FieldType::Bcd, {CallNum.bytes(0, 1)}, 4}, text(Fld::Text, CallName, 0, 12),
+         {{Fld::Msk_CallList_Adr, FieldType::Bcd, {CallNum.bytes(0, 1)}, 2}, text(Fld::Text, CallName, 0, 12),
           flag(Fld::Msk_CallList_Update, CallName, 12, 0), num(Fld::Msk_CallList_Sel, {CallName.bits(12, 1, 2)}),
           byteField(Fld::Msk_CallList_Digit, CallName, 13)},
          Fld::Msk_CallList_Adr, 0xFFFF},

@@ -72,7 +72,7 @@ enum class FieldType : std::uint8_t {
     Number,  // unsigned value assembled from the parts
     Text,    // radio character codes; padded with spaces on store
     Bytes,   // raw byte string; padded with zeros on store
-    Bcd,     // four BCD digits in the first 2 of 4 bytes (see RecordAccessor::bcdToNumber)
+    Bcd,     // four BCD digits in 2 bytes (see RecordAccessor::bcdToNumber); length 2
 };
 
 struct FieldSpec {

@@ -23,7 +23,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <random>
+#include <optional>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -175,6 +179,178 @@ TEST_F(SheetWalkTest, EveryBoundCellOfEverySheetTakesItsKeysForEveryModelKind) {
         dialogs.dialogs.messages.clear();
     }
 }
+
+// A commit on one cell of a record changes that cell's field and nothing else of the
+// record: no other field is written back, even one whose stored bytes are out of range
+// (a frequency above the radio's limit, a number whose digits are not decimal) and so
+// decode to something else. Run on images whose bytes are untidy, where a store that
+// writes the decoded record back whole rewrites its neighbours: all 0x00, all 0xFF, and
+// random bytes. The only bytes beyond the field a commit may set are the record's flag
+// bytes (RecordAccessor::flagBytes); cells whose table row names an address or a setting
+// keep those too. Every cell gets Space and Backspace (a step to the next or previous
+// valid value) and Enter with the editor committed as shown and with "1" typed.
+class SheetWalkFieldTest : public SheetWalkTest, public ::testing::WithParamInterface<int> {};
+
+struct FilledImage {
+    std::string name;
+    std::function<void(cmcEeprom&)> fill;
+};
+
+std::vector<FilledImage> UntidyImages() {
+    std::vector<FilledImage> images = {
+        {"all 0x00", [](cmcEeprom& image) { image.Fill(0x00); }},
+        {"all 0xFF", [](cmcEeprom& image) { image.Fill(0xFF); }},
+    };
+    for (unsigned seed : {7u, 8u}) {
+        images.push_back({"random seed " + std::to_string(seed), [seed](cmcEeprom& image) {
+                              std::mt19937 random(seed);
+                              for (std::int32_t i = 0; i < image.Size(); ++i)
+                                  image.Data()[i] = static_cast<std::uint8_t>(random());
+                          }});
+    }
+    return images;
+}
+
+// The bytes a commit on `cell` may change besides one field of its record: its dispatch
+// row's address, its setting's bytes, and its record's flag bytes.
+std::set<std::int32_t> BeyondTheField(indMain& controller, const cmcCellObj& cell, int kind) {
+    std::set<std::int32_t> allowed;
+    const CellDispatchEntry entry = DispatchOf(cell.key.id);
+    for (std::int32_t i = 0; i < entry.addressBytes; ++i) allowed.insert(entry.data + i);
+    for (std::int32_t a : settings::BytesOf(cell.key.id)) allowed.insert(a);
+    for (std::int32_t a : controller.Cells().Records().flagBytes(kind, cell.key.index)) allowed.insert(a);
+    // A bank's row also owns its bits in the two bank bit arrays.
+    if (cell.key.category == kBankCategory) {
+        allowed.insert(0x168E4 + cell.key.index / 8);
+        allowed.insert(0x16A6C + cell.key.index / 8);
+    }
+    return allowed;
+}
+
+// The cells whose value is more than one field: a simplex row's transmit frequency and
+// tone follow its receive ones, a tone's decode window follows the tone, a code's digit
+// count follows its digits.
+struct Companions {
+    std::string_view cell;
+    std::vector<Fld> fields;
+};
+const std::vector<Companions>& MultiFieldCells() {
+    static const std::vector<Companions> cells = {
+        {"CL_Rpt_FreqR", {Fld::Rpt_FreqR, Fld::Rpt_FreqT}},
+        {"CL_Mch_CTone_R", {Fld::Mch_CTone_R, Fld::Mch_CTone_T}},
+        {"CL_CTone_RX", {Fld::CTone_RX, Fld::CTone_TX}},
+        {"CL_UTone_Encode", {Fld::UTone_Encode, Fld::UTone_Dec_Low, Fld::UTone_Dec_High}},
+        {"CL_2T_RxFreq_1st", {Fld::TwoT_RxFreq_1st, Fld::TwoT_Lower1, Fld::TwoT_Upper1}},
+        {"CL_2T_RxFreq_2nd", {Fld::TwoT_RxFreq_2nd, Fld::TwoT_Lower2, Fld::TwoT_Upper2}},
+        {"CL_Dtmf_Code", {Fld::Text2, Fld::Dtmf_Count}},
+        {"CL_Dtmf_CodeEmer", {Fld::Text2, Fld::Dtmf_Count}},
+        {"CL_Dtmf_CodeID", {Fld::Text2, Fld::Dtmf_Count}},
+        {"CL_5TRx_RxCode", {Fld::Text2, Fld::FiveTRx_Digits}},
+        {"CL_5TTx_TxCode", {Fld::Text2, Fld::FiveTTx_InputDigit}},
+    };
+    return cells;
+}
+
+// Whether the bytes of one field of the record (of the cell's fields, for a cell listed
+// above) hold every one of `changed`.
+bool OneField(const RecordAccessor& records, CellId cell, int kind, std::int32_t number,
+              const std::vector<std::int32_t>& changed) {
+    auto within = [&](const std::vector<Fld>& fields) {
+        std::vector<std::int32_t> own;
+        for (Fld f : fields) {
+            const std::vector<std::int32_t> bytes = records.fieldBytes(kind, number, f);
+            own.insert(own.end(), bytes.begin(), bytes.end());
+        }
+        return std::all_of(changed.begin(), changed.end(),
+                           [&](std::int32_t a) { return std::find(own.begin(), own.end(), a) != own.end(); });
+    };
+    for (const Companions& c : MultiFieldCells())
+        if (CellIdName(cell) == c.cell) return within(c.fields);
+    for (const FieldSpec& f : recordLayout(kind).fields)
+        if (within({f.id})) return true;
+    return false;
+}
+
+TEST_P(SheetWalkFieldTest, ACommitOnARecordCellChangesOnlyThatCellsField) {
+    const int modelKind = GetParam();
+    std::set<std::string> faults;  // each cell and key reported once per image
+    for (const FilledImage& image : UntidyImages()) {
+        SCOPED_TRACE(testing::Message() << "model kind " << modelKind << ", " << image.name);
+        settings.modelType = modelKind;
+        indMain controller(settings, events);
+        controller.SetDataDirectory(TRELVIX_BIN_DIR);
+        FakeView view;
+        controller.BuildMainWindow(view);
+        image.fill(controller.CurrentImage());
+        controller.RadioImage() = controller.CurrentImage();
+        for (const std::string& link : SheetsOf(controller)) {
+            controller.OpenSheetRef(link);
+            ASSERT_TRUE(controller.Sheet() && controller.Sheet()->grid) << link;
+            cuiSheet& sheet = *controller.Sheet()->grid;
+            const std::int32_t rows = std::min<std::int32_t>(sheet.RowCount(), 12);
+            for (std::int32_t row = 0; row < rows; ++row) {
+                for (std::int32_t col = 0; col < sheet.ColCount(); ++col) {
+                    const cmcCellObj cell = sheet.CellAt(col, row);
+                    if (cell.key.id == kNoCellId) continue;
+                    const int kind = RecordKind(cell.key.category, controller.Cells().ModelKind());
+                    // Cells that resize a bank move whole channels: the sheet walk above
+                    // holds them to the bank's bytes.
+                    if (kind == 0 || ResizesBank(cell.key.id)) continue;
+                    if (!sheet.SelectAt(col, row)) continue;
+                    const std::vector<std::function<void()>> commits = {
+                        [&] { sheet.Action(cellkey::kSpace); },
+                        [&] { sheet.Action(cellkey::kBackspace); },
+                        [&] {
+                            sheet.Action(cellkey::kEnter);
+                            if (sheet.EditorOpen()) sheet.CommitEditor();
+                        },
+                        [&] {
+                            sheet.Action(cellkey::kEnter);
+                            if (!sheet.EditorOpen()) return;
+                            sheet.SetEditorText("1");
+                            sheet.CommitEditor();
+                        },
+                    };
+                    for (std::size_t how = 0; how < commits.size(); ++how) {
+                        const cmcEeprom pre = controller.CurrentImage();
+                        ASSERT_TRUE(sheet.SelectAt(col, row));
+                        commits[how]();
+                        // A key on a row not in use goes to its receive frequency, which
+                        // starts a channel: that cell's work, not this one's.
+                        const bool redirected = sheet.Current().col != col || sheet.Current().row != row;
+                        sheet.CancelEditor();
+                        if (sheet.ChoiceList()) sheet.DismissChoiceList();
+                        if (redirected) {
+                            controller.CurrentImage() = pre;
+                            continue;
+                        }
+                        const std::set<std::int32_t> beyond = BeyondTheField(controller, cell, kind);
+                        std::vector<std::int32_t> changed;
+                        for (std::int32_t a : Changed(pre, controller.CurrentImage()))
+                            if (!beyond.count(a)) changed.push_back(a);
+                        // Each commit meets the untidy bytes: one that tidied the record
+                        // would hide what the next cell's store does to them.
+                        RecordAccessor& records = controller.Cells().Records();
+                        const bool oneField = OneField(records, cell.key.id, kind, cell.key.index, changed);
+                        controller.CurrentImage() = pre;
+                        if (changed.empty() || oneField) continue;
+                        std::ostringstream fault;
+                        fault << CellIdName(cell.key.id) << " commit " << how << ": changed";
+                        for (std::size_t i = 0; i < changed.size() && i < 6; ++i) fault << ' ' << Hex(changed[i]);
+                        if (faults.insert(image.name + " " + std::string(CellIdName(cell.key.id)) + std::to_string(how)).second)
+                            ADD_FAILURE() << link << "[" << cell.key.index << "]: " << fault.str()
+                                          << ", bytes of more than one field";
+                    }
+                }
+            }
+            controller.CloseSheet();
+            time.clock.advance(100);
+        }
+        dialogs.dialogs.messages.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModelKind, SheetWalkFieldTest, ::testing::Range(0, 8));
 
 // A cell's text fits its cell on any image: the columns are sized for the widest value a
 // cell can show, so nothing is cut or runs into a neighbour. The images are adversarial

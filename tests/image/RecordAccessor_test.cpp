@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -129,6 +132,110 @@ TEST(RecordAccessor, StoreWritesOnlyItsFieldsAndEveryFieldSurvivesStoreThenLoad)
             EXPECT_EQ(back.flags, ra.flags) << "kind " << kind;
         }
     }
+}
+
+// Images whose bytes a decode does not take as they stand: all 0x00 (rows out of use),
+// all 0xFF (frequencies above the limit, digits that are not decimal) and random bytes.
+std::vector<std::pair<std::string, cmcEeprom>> untidyImages() {
+    std::vector<std::pair<std::string, cmcEeprom>> images;
+    for (int fill : {0x00, 0xFF}) {
+        cmcEeprom image(cmcEeprom::kImageSize);
+        image.Fill(static_cast<std::uint8_t>(fill));
+        images.emplace_back(fill ? "all 0xFF" : "all 0x00", image);
+    }
+    for (unsigned seed : {5u, 6u}) images.emplace_back("random " + std::to_string(seed), randomImage(seed));
+    return images;
+}
+
+// A value of field `f` other than the loaded one that the field can hold.
+void changeField(RecordAccessor& r, const FieldSpec& f) {
+    switch (f.type) {
+        case FieldType::Number: {
+            const std::uint32_t old = r.get(f.id);
+            const bool frequency = f.id == Fld::Mch_FreqR || f.id == Fld::Mch_FreqT || f.id == Fld::Rpt_FreqR ||
+                                   f.id == Fld::Rpt_FreqT;
+            if (frequency) {
+                r.set(f.id, old == 146'520'000 ? 146'525'000 : 146'520'000);
+            } else if (f.id == Fld::Mch_Scrm_Code && r.get(Fld::Mch_Scrm_Type) == 2) {
+                r.set(f.id, old == 1 ? 2 : 1);  // counted from 1
+            } else {
+                r.set(f.id, (old ^ 1u) & fieldMask(f));
+            }
+            break;
+        }
+        case FieldType::Bcd:
+            r.set(f.id, r.get(f.id) == 0xFFFF ? 1234 : (r.get(f.id) + 1) % 10000);
+            break;
+        case FieldType::Text:
+        case FieldType::Bytes: {
+            std::string& text = f.id == Fld::Text ? r.name : r.text2;
+            text.resize(f.length, ' ');
+            text[0] = text[0] == 'A' ? 'B' : 'A';
+            break;
+        }
+    }
+}
+
+// Storing a record changes only the bytes of the fields that changed since its load (and
+// its flag bytes); storing it unchanged changes nothing, however its bytes decode.
+TEST(RecordAccessor, StoringOneChangedFieldWritesOnlyThatFieldsBytes) {
+    for (const auto& [imageName, untidy] : untidyImages()) {
+        for (int kind = 1; kind < kRecordKindCount; ++kind) {
+            const int first = RecordAccessor::firstNumber(kind);
+            const int last = kind == 14 ? 127 : RecordAccessor::lastNumber(kind);
+            for (int number : {first, (first + last) / 2, last}) {
+                SCOPED_TRACE(testing::Message() << imageName << ", kind " << kind << " record " << number);
+                cmcEeprom image = untidy;
+                // A small bank table and repeater lists, so that every row has a place.
+                for (int bank = 0; bank < 128; ++bank) setWord(image, 0x1696C + 2 * bank, bank == 0 ? 512 : 0);
+                for (int list = 0; list < 128; ++list) image.SetByte(0x1966C + list, list == 3 ? 20 : 5);
+                const cmcEeprom before = image;
+                RecordAccessor r(image);
+                r.setRepeaterList(3);
+                r.load(kind, number);
+                r.store(0, number);
+                ASSERT_TRUE(image == before) << "storing an unchanged record wrote";
+
+                for (const FieldSpec& f : recordLayout(kind).fields) {
+                    image = before;
+                    r.load(kind, number);
+                    changeField(r, f);
+                    r.store(kind, number);
+                    std::vector<std::int32_t> allowed = r.fieldBytes(kind, number, f.id);
+                    for (std::int32_t a : r.flagBytes(kind, number)) allowed.push_back(a);
+                    for (std::int32_t a = 0; a < image.Size(); ++a) {
+                        if (image.GetByte(a) == before.GetByte(a)) continue;
+                        ASSERT_NE(std::find(allowed.begin(), allowed.end(), a), allowed.end())
+                            << "field " << static_cast<int>(f.id) << " wrote 0x" << std::hex << a
+                            << ", a byte of another field";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A record held while another writer changes a different field of it (the routine's
+// record and a cell that writes through an accessor of its own) stores its own edit
+// without putting the other field back; moved to another row it is written whole.
+TEST(RecordAccessor, AStoreWritesWhatDiffersFromTheImageNow) {
+    cmcEeprom image = randomImage(9);
+    RecordAccessor held(image);
+    held.load(3, 7);
+    RecordAccessor other(image);
+    other.load(3, 7);
+    other.set(Fld::Mch_RfPo, (other.get(Fld::Mch_RfPo) + 1) & 3);
+    other.store(3, 7);
+    const std::uint32_t otherPower = other.get(Fld::Mch_RfPo);
+    held.name = "HELD        ";
+    held.store(3, 7);
+    EXPECT_EQ(RecordAccessor(image).load(3, 7).get(Fld::Mch_RfPo), otherPower);
+    EXPECT_EQ(RecordAccessor(image).load(3, 7).name, "HELD        ");
+
+    held.store(3, 8);
+    const RecordAccessor moved = RecordAccessor(image).load(3, 8);
+    EXPECT_EQ(moved.get(Fld::Mch_RfPo), held.get(Fld::Mch_RfPo)) << "another row takes every field";
+    EXPECT_EQ(moved.name, held.name);
 }
 
 TEST(RecordAccessor, ChannelBitsLieWhereTheLayoutSays) {
@@ -375,6 +482,15 @@ TEST(RecordAccessor, BcdNumbers) {
     r.store(16, 3);
     EXPECT_EQ(image.GetByte(0x13ED0 + 12), 0xFF) << "no number: the digits stay erased";
     EXPECT_FALSE(r.load(16, 3).valid());
+
+    // The number is its four digits: the other two bytes of its slot keep theirs.
+    image.SetByte(0x13ED0 + 14, 0x12);
+    image.SetByte(0x13ED0 + 15, 0x34);
+    r.load(16, 3);
+    r.set(Fld::Msk_CallList_Adr, 5678);
+    r.store(16, 3);
+    const std::uint8_t slot[4] = {0x56, 0x78, 0x12, 0x34};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(image.GetByte(0x13ED0 + 12 + i), slot[i]) << "byte " << i;
 }
 
 TEST(RadioText, ConversionBothWays) {
