@@ -285,6 +285,7 @@ TEST_F(CloneSessionTest, AFlowThatCannotStartSaysWhyInOneLine) {
     EXPECT_EQ(refused.status, CloneStatus::PortOpen);
     EXPECT_EQ(refused.message, GTex().GetLine("GI_AppMess_CloneNotStarted", 0));
     EXPECT_EQ(refused.message.find('\n'), std::string::npos);
+    EXPECT_EQ(Finish().status, CloneStatus::Success) << "the refusal leaves the running flow alone";
 }
 
 TEST_F(CloneSessionTest, WriteCancelledAtTheQuestionSendsNothing) {

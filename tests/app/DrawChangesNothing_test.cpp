@@ -32,21 +32,6 @@ protected:
     platform::ScopedSerialPorts installPorts{ports};
 };
 
-// The sheets the pruned tree reaches, each once; of the banks the first, one in the middle
-// and the last (they share one sheet kind, and an image's bank table decides their rows).
-std::vector<std::string> SheetsOf(indMain& controller) {
-    std::vector<std::string> links;
-    std::set<std::string> seen;
-    int banks = 0;
-    controller.Tree()->ForEach([&](cuiTreeNode& node, const ItemPath&) {
-        const std::string link = node.Link();
-        if (link.empty()) return;
-        if (link.find("St_ChBank") != std::string::npos && banks++ % 64 != 0 && banks != 128) return;
-        if (seen.insert(link).second) links.push_back(link);
-    });
-    return links;
-}
-
 struct Image {
     std::string name;
     std::function<void(cmcEeprom&)> fill;  // none: the kind's initial image as loaded
@@ -123,7 +108,7 @@ TEST_P(DrawChangesNothingTest, DrawingEveryCellOfEverySheetChangesNoImageNoSetti
         platform::MemoryLine& line = ports.line("memory:COM1");
         line = platform::MemoryLine{};
 
-        for (const std::string& link : SheetsOf(controller)) {
+        for (const std::string& link : TreeSheets(controller, true)) {
             const cmcEeprom current = controller.CurrentImage();
             const cmcEeprom radio = controller.RadioImage();
             const std::size_t opens = line.opens.size();

@@ -38,20 +38,6 @@ protected:
     testsupport::ScopedEnv noRadio{"TRELVIX_COM1", dir.file("no-radio")};
 };
 
-// The sheets a kind's tree reaches, each once (the banks share one sheet kind).
-std::vector<std::string> SheetsOf(indMain& controller) {
-    std::vector<std::string> links;
-    std::set<std::string> seen;
-    int banks = 0;
-    controller.Tree()->ForEach([&](cuiTreeNode& node, const ItemPath&) {
-        const std::string link = node.Link();
-        // Two banks stand for all 128: the first, and one in the middle.
-        if (link.find("St_ChBank") != std::string::npos && banks++ % 64 != 0) return;
-        if (seen.insert(link).second) links.push_back(link);
-    });
-    return links;
-}
-
 constexpr CellCategory kChannelCategory = CategoryOf("CT_Mch");
 constexpr CellCategory kBankCategory = CategoryOf("CT_BankOp");
 constexpr CellCategory kAdjustCategory = CategoryOf("CT_ADJ");
@@ -130,7 +116,7 @@ TEST_F(SheetWalkTest, EveryBoundCellOfEverySheetTakesItsKeysForEveryModelKind) {
         // The first channel in use (146.52 MHz), so that the channel cells' own cases run on
         // its row rather than the guard of a row not in use.
         for (int i = 0; i < 4; ++i) controller.CurrentImage().SetByte(0xFF80 + i, kInUse[static_cast<std::size_t>(i)]);
-        for (const std::string& link : SheetsOf(controller)) {
+        for (const std::string& link : TreeSheets(controller)) {
             controller.OpenSheetRef(link);
             ASSERT_TRUE(controller.Sheet() && controller.Sheet()->grid) << link;
             cuiSheet& sheet = *controller.Sheet()->grid;
@@ -283,7 +269,7 @@ TEST_P(SheetWalkFieldTest, ACommitOnARecordCellChangesOnlyThatCellsField) {
         controller.BuildMainWindow(view);
         image.fill(controller.CurrentImage());
         controller.RadioImage() = controller.CurrentImage();
-        for (const std::string& link : SheetsOf(controller)) {
+        for (const std::string& link : TreeSheets(controller)) {
             controller.OpenSheetRef(link);
             ASSERT_TRUE(controller.Sheet() && controller.Sheet()->grid) << link;
             cuiSheet& sheet = *controller.Sheet()->grid;
@@ -402,7 +388,7 @@ TEST_F(SheetWalkTest, NoCellShowsAnErrorTextOnTheInitialImages) {
         controller.SetDataDirectory(TRELVIX_BIN_DIR);
         FakeView view;
         controller.BuildMainWindow(view);
-        for (const std::string& link : SheetsOf(controller)) {
+        for (const std::string& link : TreeSheets(controller)) {
             controller.OpenSheetRef(link);
             ASSERT_TRUE(controller.Sheet() && controller.Sheet()->grid) << link;
             cuiSheet& sheet = *controller.Sheet()->grid;
