@@ -27,6 +27,7 @@
 #include <random>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <sstream>
 
 namespace {
@@ -175,7 +176,8 @@ TEST_F(SheetWalkTest, EveryBoundCellOfEverySheetTakesItsKeysForEveryModelKind) {
 // bytes (RecordAccessor::flagBytes); cells whose table row names an address or a setting
 // keep those too. Every cell gets Space and Backspace (a step to the next or previous
 // valid value) and Enter with the editor committed as shown and with "1" typed.
-class SheetWalkFieldTest : public SheetWalkTest, public ::testing::WithParamInterface<int> {};
+// One model kind on one image a test, so that each stays short under the sanitizers.
+class SheetWalkFieldTest : public SheetWalkTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
 struct FilledImage {
     std::string name;
@@ -258,9 +260,10 @@ bool OneField(const RecordAccessor& records, CellId cell, int kind, std::int32_t
 }
 
 TEST_P(SheetWalkFieldTest, ACommitOnARecordCellChangesOnlyThatCellsField) {
-    const int modelKind = GetParam();
-    std::set<std::string> faults;  // each cell and key reported once per image
-    for (const FilledImage& image : UntidyImages()) {
+    const auto [modelKind, imageIndex] = GetParam();
+    std::set<std::string> faults;  // each cell and key reported once
+    {
+        const FilledImage image = UntidyImages().at(static_cast<std::size_t>(imageIndex));
         SCOPED_TRACE(testing::Message() << "model kind " << modelKind << ", " << image.name);
         settings.modelType = modelKind;
         indMain controller(settings, events);
@@ -336,7 +339,8 @@ TEST_P(SheetWalkFieldTest, ACommitOnARecordCellChangesOnlyThatCellsField) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModelKind, SheetWalkFieldTest, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(EveryModelKindAndImage, SheetWalkFieldTest,
+                         ::testing::Combine(::testing::Range(0, 8), ::testing::Range(0, 4)));
 
 // A cell's text fits its cell on any image: the columns are sized for the widest value a
 // cell can show, so nothing is cut or runs into a neighbour. The images are adversarial
