@@ -51,10 +51,14 @@ std::string refusal(cmcEeprom& image, const std::function<int()>& warningErrors)
     return {};
 }
 
-int warningErrors(cmcEeprom& image, int modelKind) {
+cuiWarningCheck::Result checkImage(cmcEeprom& image, int modelKind) {
     ImageCellContext cells(image, modelKind);
     cuiWarningCheck check;
-    return check.Run(cells, model::familyText(modelKind)).errors();
+    return check.Run(cells, model::familyText(modelKind));
+}
+
+int warningErrors(cmcEeprom& image, int modelKind) {
+    return checkImage(image, modelKind).errors();
 }
 
 }  // namespace clonewrite

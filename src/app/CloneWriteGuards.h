@@ -5,6 +5,7 @@
 // Clone Write and trelvix-clone's write both ask here, so the two refuse the same images with
 // the same words. Nothing here shows anything: the caller shows or prints the text.
 
+#include "app/cuiWarningCheck.h"
 #include "image/cmcEeprom.h"
 
 #include <functional>
@@ -21,8 +22,10 @@ bool hasProgrammedChannel(cmcEeprom& image);
 // when the image has a programmed channel.
 std::string refusal(cmcEeprom& image, const std::function<int()>& warningErrors);
 
-// The warning check's errors for an image outside the program (no window, no tree): the same
-// check cells, evaluated on the image alone for the model kind.
+// The warning check of an image outside the program (no window, no tree): the same check
+// cells, evaluated on the image alone for the model kind.
+cuiWarningCheck::Result checkImage(cmcEeprom& image, int modelKind);
+// Its errors, which refuse a write; its warnings do not.
 int warningErrors(cmcEeprom& image, int modelKind);
 
 }  // namespace clonewrite

@@ -343,6 +343,37 @@ TEST_F(CloneSessionTest, WriteOfAFullEepromStopsAtItsEnd) {
     EXPECT_EQ(plan->ranges.front().end, 0xFF7F);
 }
 
+// The write ends with the last byte of the 128-byte block that holds the used end; a block
+// in the upper half of a 256-byte page is sent too.
+TEST_F(CloneSessionTest, WriteEndsWithTheBlockThatHoldsTheUsedEnd) {
+    struct UsedEndRules : FamilyRules {
+        std::uint8_t high = 0, low = 0;
+        void NormaliseImage(cmcEeprom&, const cmcEeprom&, int, bool) override {}
+        bool BuildParameterTable(cmcEeprom& image, bool) override {
+            image.SetByte(0x112, high);
+            image.SetByte(0x113, low);
+            return false;
+        }
+    } rules;
+    CloneSession session{rules, cmcEeprom::kImageSize};
+    const cmcEeprom image = Initial();
+    struct Case {
+        std::uint8_t high, low;  // the used end as the packing leaves it
+        std::int32_t end;
+    };
+    for (const Case& c : {Case{0x3A, 0x40, 0x3A7F}, Case{0x3A, 0x7F, 0x3A7F}, Case{0x3A, 0x80, 0x3AFF},
+                          Case{0x3A, 0xC4, 0x3AFF}, Case{0x3A, 0xFF, 0x3AFF}, Case{0x3B, 0x00, 0x3B7F},
+                          Case{0xFF, 0x7E, 0xFF7F}}) {
+        rules.high = c.high;
+        rules.low = c.low;
+        const auto plan = session.PrepareWrite(WriteOf(image, true));
+        ASSERT_TRUE(plan);
+        ASSERT_FALSE(plan->ranges.empty());
+        EXPECT_EQ(plan->ranges.front().start, 0x0100);
+        EXPECT_EQ(plan->ranges.front().end, c.end) << std::hex << int{c.high} << " " << int{c.low};
+    }
+}
+
 TEST(CloneMessageTest, EveryStatusHasItsHeadAndAdvice) {
     cmcGTex overlay;
     overlay.AttachFile(std::string(TRELVIX_SOURCE_DIR) + "/data/Trelvix.OVL");

@@ -85,4 +85,45 @@ TEST(CloneWriteGuardsTest, TheInitialImagesPassTheWarningCheckOnTheirOwn) {
     }
 }
 
+// What trelvix-clone's write asks: the warning check's errors refuse the image, its warnings
+// alone do not. The faults are written into a programmed BIIS PMR image by hand: user tone
+// 1's decoder window upside down (a warning), and the MSK status base set to a group
+// address (an error).
+TEST(CloneWriteGuardsTest, ErrorsOfTheWarningCheckRefuseAndWarningsDoNot) {
+    cmcGTex overlay;
+    overlay.AttachFile(std::string(TRELVIX_SOURCE_DIR) + "/data/Trelvix.OVL");
+    ScopedGTex install(overlay);
+    FamilyRules rules;
+    DocumentService documents(rules);
+    constexpr int kBiisPmr = 3;
+    cmcEeprom image(cmcEeprom::kImageSize);
+    ASSERT_EQ(documents.ReadInitialImage(
+                  std::string(TRELVIX_SOURCE_DIR) + "/data/" + GTex().GetLine("GI_App_InitialFile", kBiisPmr), image),
+              0);
+    RecordAccessor channels(image);
+    channels.load(model::channelRecordKind(kBiisPmr), 0);
+    channels.status |= RecordAccessor::kStatusValid;
+    channels.set(Fld::Mch_FreqR, 150'125'000);
+    channels.store(model::channelRecordKind(kBiisPmr), 0);
+    auto check = [&] { return clonewrite::checkImage(image, kBiisPmr); };
+    auto refusal = [&] { return clonewrite::refusal(image, [&] { return clonewrite::warningErrors(image, kBiisPmr); }); };
+    ASSERT_EQ(check().warnings(), 0);
+    ASSERT_EQ(check().errors(), 0);
+
+    // User tone 1: decoder window 200.0 Hz to 100.0 Hz (big-endian tenths of a hertz).
+    image.SetByte(0x16D97, 0x07), image.SetByte(0x16D98, 0xD0);
+    image.SetByte(0x16D99, 0x03), image.SetByte(0x16D9A, 0xE8);
+    ASSERT_GT(check().warnings(), 0) << "the fixture must give a warning";
+    ASSERT_EQ(check().errors(), 0);
+    EXPECT_EQ(clonewrite::warningErrors(image, kBiisPmr), 0);
+    EXPECT_EQ(refusal(), "") << "a warning does not refuse the write";
+
+    // Individual addresses below 0x800; the status base 0x900 is a group's.
+    image.SetByte(0x17B5A, 0x08), image.SetByte(0x17B5B, 0x00);
+    image.SetByte(0x17D40, 0x09), image.SetByte(0x17D41, 0x00);
+    ASSERT_GT(check().errors(), 0) << "the fixture must give an error";
+    EXPECT_GT(clonewrite::warningErrors(image, kBiisPmr), 0);
+    EXPECT_EQ(refusal(), "GI_Mess_DataError");
+}
+
 }  // namespace

@@ -303,6 +303,30 @@ TEST_F(LiveStateTest, AFailedSendOfTheControllerKeepsItsTarget) {
     EXPECT_EQ(target, 0x40);
 }
 
+// The window is disabled while a clone, a print or a procedure's box holds the radio link:
+// a live value or list asked for then goes nowhere and records nothing as held.
+TEST_F(LiveStateTest, NothingIsSentLiveWhileTheMainWindowIsDisabled) {
+    std::uint8_t target = 7;
+    const std::uint8_t value = 0x33;
+    const LiveItem list[] = {{0x05, &value, nullptr}, {}};
+    const LiveConfirm confirm[] = {{&target, value}};
+    const std::size_t before = radio.frames.size();
+
+    view.enabled = false;
+    EXPECT_FALSE(controller.SendLiveValue(0x05, 0x40, &target, false));
+    EXPECT_FALSE(controller.SendLiveList(list, confirm));
+    Settle();
+    EXPECT_EQ(radio.frames.size(), before) << "nothing on the line";
+    EXPECT_EQ(target, 7);
+    EXPECT_FALSE(view.enabled) << "the window stays as its owner left it";
+
+    view.enabled = true;
+    ASSERT_TRUE(controller.SendLiveValue(0x05, 0x40, &target, false));
+    Settle();
+    EXPECT_EQ(Heard(before), (std::vector<Item>{{5, 0x40}}));
+    EXPECT_EQ(target, 0x40);
+}
+
 // ---------------------------------------------------------------- calibration order
 
 TEST_F(LiveStateTest, CalibrationPointTwoIsRefusedUntilPointOneIsConfirmed) {

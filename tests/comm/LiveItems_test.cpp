@@ -108,6 +108,30 @@ TEST_F(LiveItemsTest, RepliesThatAreNotTheAnswer) {
     }
 }
 
+// The reply is the radio's only when both bytes of its model code are this family's: a reply
+// that matches in one byte alone is another radio's and is waited past until the time-out.
+TEST_F(LiveItemsTest, AReplyCountsOnlyWhenBothBytesOfItsModelCodeMatch) {
+    struct Case {
+        std::uint8_t high, low;
+        CloneStatus status;
+        std::uint8_t stored;
+    };
+    for (const Case& c : {Case{0x28, 0x97, CloneStatus::Success, 0x42}, Case{0x28, 0x93, CloneStatus::Timeout, 0xEE},
+                          Case{0x11, 0x97, CloneStatus::Timeout, 0xEE}, Case{0x97, 0x28, CloneStatus::Timeout, 0xEE},
+                          Case{0x00, 0x00, CloneStatus::Timeout, 0xEE}}) {
+        // Written out by hand: preamble, to the program from the radio, E8, model and extra
+        // code, item 03, "4" "2", end.
+        radio.itemAnswer = [&c](const Bytes&) {
+            return Bytes{0xFE, 0xFE, 0xEF, 0xEE, 0xE8, c.high, c.low, 0x00, 0x00, 0x03, 0x34, 0x32, 0xFD};
+        };
+        std::uint8_t target = 0xEE;
+        ASSERT_TRUE(man.setItem(0x03, 0x02, &target));
+        ASSERT_TRUE(man.sendItem(false, record()));
+        EXPECT_EQ(finish(), c.status) << std::hex << int{c.high} << int{c.low};
+        EXPECT_EQ(target, c.stored) << std::hex << int{c.high} << int{c.low};
+    }
+}
+
 TEST_F(LiveItemsTest, ListReadsEveryValueBackInOrder) {
     radio.itemAnswer = [](const Bytes& f) {
         // The radio answers parameter p with p + 0x10.

@@ -340,6 +340,9 @@ TEST(ImagePreparation, NormaliseTakesTheModelFromTheInitialImageAndSortsTheIndex
     EXPECT_EQ(image.GetByte(0x000C) & 0x20, 0) << "kind 6 is a mobile";
 }
 
+// Bit 4 of the detection byte (PMR) is tested before bit 3 (P25) on handhelds and mobiles
+// alike: a byte with both set is a PMR radio. Every other bit of the three bytes is noise,
+// so each case also runs with all of them set.
 TEST(ModelRules, DetectionReadsTheModelBits) {
     struct Case {
         bool handheld;
@@ -348,13 +351,19 @@ TEST(ModelRules, DetectionReadsTheModelBits) {
         int kind;
     };
     for (const Case& c : {Case{true, 0x00, false, 0}, Case{true, 0x08, false, 1}, Case{true, 0x10, false, 2},
-                          Case{true, 0x10, true, 3}, Case{false, 0x00, false, 4}, Case{false, 0x08, false, 5},
-                          Case{false, 0x10, false, 6}, Case{false, 0x18, true, 7}}) {
-        cmcEeprom image(cmcEeprom::kImageSize);
-        image.SetByte(0x000C, c.handheld ? 0x20 : 0);
-        image.SetByte(0x168FD, c.a);
-        image.SetByte(0x168FE, c.b6 ? 0x40 : 0);
-        EXPECT_EQ(model::detectModelKind(image), c.kind);
+                          Case{true, 0x10, true, 3}, Case{true, 0x18, false, 2}, Case{true, 0x18, true, 3},
+                          Case{true, 0x08, true, 1}, Case{false, 0x00, false, 4}, Case{false, 0x08, false, 5},
+                          Case{false, 0x10, false, 6}, Case{false, 0x18, false, 6}, Case{false, 0x18, true, 7},
+                          Case{false, 0x08, true, 5}}) {
+        for (const bool noise : {false, true}) {
+            cmcEeprom image(cmcEeprom::kImageSize);
+            image.SetByte(0x000C, static_cast<std::uint8_t>((c.handheld ? 0x20 : 0) | (noise ? 0xDF : 0)));
+            image.SetByte(0x168FD, static_cast<std::uint8_t>(c.a | (noise ? 0xE7 : 0)));
+            image.SetByte(0x168FE, static_cast<std::uint8_t>((c.b6 ? 0x40 : 0) | (noise ? 0xBF : 0)));
+            EXPECT_EQ(model::detectModelKind(image), c.kind)
+                << (c.handheld ? "handheld" : "mobile") << std::hex << " a 0x" << int{c.a} << (c.b6 ? " b6" : "")
+                << (noise ? " with noise" : "");
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "RadioSimProcess.h"
 #include "ToolProcess.h"
 #include "WritableImages.h"
+#include "app/CloneWriteGuards.h"
 #include "app/DocumentService.h"
 #include "app/FamilyRules.h"
 #include "image/RecordAccessor.h"
@@ -33,6 +34,22 @@ ToolRun clone(const std::vector<std::string>& args, testsupport::ToolSignal sign
 }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Writes `bytes` into the image of the data file at `path` from `address` on and saves it
+// again as the program saves.
+void patchFile(const std::string& path, std::int32_t address, std::initializer_list<std::uint8_t> bytes) {
+    testsupport::OpenedFile opened = testsupport::openFile(path);
+    for (const std::uint8_t b : bytes) opened.image.SetByte(address++, b);
+    FamilyRules rules;
+    DocumentService documents(rules);
+    EXPECT_TRUE(documents.Save(path, opened.image, opened.initial, opened.kind).ok()) << path;
+}
+
+// The warning check of the data file at `path` as trelvix-clone's write runs it.
+cuiWarningCheck::Result checkFile(const std::string& path) {
+    testsupport::OpenedFile opened = testsupport::openFile(path);
+    return clonewrite::checkImage(opened.image, opened.kind);
+}
 
 
 TEST(CloneToolTest, IdentifyPrintsTheRadiosIdentityAsLinesOrJson) {
@@ -99,6 +116,28 @@ TEST(CloneToolTest, WriteGuardsRefuseWithTheProgramsTextsAndNoTraffic) {
     EXPECT_EQ(traceLines(trace), std::vector<std::string>{});
 }
 
+// An error of the warning check refuses the write before the port is touched: here a BIIS
+// PMR file whose MSK status base (0x17D40) is 0x900, a group address where individual
+// addresses end at 0x800 (0x17B5A).
+TEST(CloneToolTest, AnErrorOfTheWarningCheckRefusesTheWriteAndSendsNothing) {
+    cmcGTex overlay;
+    overlay.AttachFile(std::string(TRELVIX_SOURCE_DIR) + "/data/Trelvix.OVL");
+    ScopedGTex install(overlay);
+    testsupport::TempDir dir;
+    const std::string trace = dir.file("trace.txt");
+    const std::string file = writableFile(dir.file("msk.tdf"), "Init_PMRB.tdf");
+    patchFile(file, 0x17B5A, {0x08, 0x00});
+    patchFile(file, 0x17D40, {0x09, 0x00});
+    ASSERT_GT(checkFile(file).errors(), 0);
+    RadioSimProcess sim({"--trace", trace});
+    ASSERT_FALSE(sim.device().empty());
+    const ToolRun run = clone({"write", "--port", sim.device(), "--in", file, "--yes"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, GTex().GetBlock("GI_Mess_DataError") + "\n");
+    EXPECT_EQ(sim.terminate(), 0);
+    EXPECT_EQ(traceLines(trace), std::vector<std::string>{});
+}
+
 TEST(CloneToolTest, AHandheldFileIsNotWrittenToAMobileRadio) {
     cmcGTex overlay;
     overlay.AttachFile(std::string(TRELVIX_SOURCE_DIR) + "/data/Trelvix.OVL");
@@ -117,11 +156,18 @@ TEST(CloneToolTest, AHandheldFileIsNotWrittenToAMobileRadio) {
 }
 
 // The radio holds the copy prepared for it, with the two-tone windows for its revision
-// (3 % for 1.0, computed by hand) and its level at 0x108.
+// (3 % for 1.0, computed by hand) and its level at 0x108. The file carries a warning (user
+// tone 15's decoder window upside down: 200.0 Hz to 100.0 Hz), which does not stop a write.
 TEST(CloneToolTest, WrittenRadioHoldsThePreparedCopyWithTheWindowsForItsRevision) {
+    cmcGTex overlay;
+    overlay.AttachFile(std::string(TRELVIX_SOURCE_DIR) + "/data/Trelvix.OVL");
+    ScopedGTex install(overlay);
     testsupport::TempDir dir;
     const std::string file =
         writableFile(dir.file("tones.tdf"), "Init_LMR_Mob.tdf", testsupport::TwoToneCode{3, 10000, 2550});
+    patchFile(file, 0x16D97 + 4 * 14, {0x07, 0xD0, 0x03, 0xE8});
+    ASSERT_GT(checkFile(file).warnings(), 0);
+    ASSERT_EQ(checkFile(file).errors(), 0);
     RadioSimProcess sim({"--mobile", "--save", dir.file("radio.tdf"), "--level", "3", "--revision", "1.0"});
     ASSERT_FALSE(sim.device().empty());
     const ToolRun run = clone({"write", "--port", sim.device(), "--in", file, "--yes"});

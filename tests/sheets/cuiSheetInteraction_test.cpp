@@ -161,6 +161,75 @@ TEST_F(SheetFixture, TheCallbackMaySelectARangeOfIndexes) {
     EXPECT_EQ(sheet->Anchor().row, 4) << "the end that is not the current cell's index";
 }
 
+// The anchor is the range end the current cell does not hold; holding neither, the lower
+// end, whichever order the callback names the range in.
+TEST_F(SheetFixture, ARangeIsAnchoredAtTheEndTheCurrentCellDoesNotHold) {
+    Make("(MultiSelect=Cell)", {":(LoopFrom 6)", "{S(%CT_Mch.CL_Mch_FreqR[0])}", ":(LoopTo)"});
+    struct Case {
+        std::int32_t current, from, to, anchor;
+    };
+    for (const Case& c : {Case{4, 2, 4, 2}, Case{4, 4, 2, 2}, Case{2, 4, 2, 4},  // one end is the current
+                          Case{0, 2, 4, 2}, Case{0, 4, 2, 2}, Case{5, 4, 2, 2},  // neither: the lower end
+                          Case{3, 1, 4, 1}}) {
+        sheet->SelectAt(0, c.current);
+        values.answer = [&c](cmcCellCapsule& r) {
+            r.selectFrom = c.from;
+            r.selectTo = c.to;
+            return CellResult::None;
+        };
+        sheet->Action('x');
+        EXPECT_EQ(sheet->Anchor().row, c.anchor) << "current " << c.current << ", range " << c.from << ".." << c.to;
+    }
+}
+
+// Up and Down first look down the same column; where it holds no selectable cell, the next
+// row with one gives the cell nearest the column the move started from.
+TEST_F(SheetFixture, MovesAcrossRowsOfDifferentLengthsLandOnTheNearestCell) {
+    Make("", {"{S}a|{S}b|{S}c|{S}d", "{S}e|{S}f", "{S}g|{S}h|{S}i"});
+    struct Case {
+        SheetPos from;
+        std::int32_t key;
+        SheetPos to;
+    };
+    for (const Case& c : {
+             Case{{3, 0}, vk::kDown, {1, 1}},      // the short row's last cell, not its first
+             Case{{2, 0}, vk::kDown, {2, 2}},      // the same column further down comes first
+             Case{{1, 0}, vk::kDown, {1, 1}},      //
+             Case{{2, 2}, vk::kUp, {2, 0}},        // up the same column past the short row
+             Case{{2, 2}, vk::kDown, {2, 2}},      // the last row: nothing below
+             Case{{3, 0}, vk::kPageDown, {1, 2}},  // each step from where the last one landed
+             Case{{0, 2}, vk::kUp, {0, 1}},
+         }) {
+        ASSERT_TRUE(sheet->SelectAt(c.from.col, c.from.row));
+        sheet->KeyDown(Key(c.key));
+        EXPECT_EQ(sheet->Current(), c.to) << "from " << c.from.col << "," << c.from.row << " key " << c.key;
+    }
+}
+
+// Landing on the first selectable row shows the caption rows above it too, not only the row.
+TEST_F(SheetFixture, LandingOnTheFirstSelectableRowScrollsFullyUp) {
+    Make("(FixedRows=1)", {"head", "caption", ":(LoopFrom 30)", "{S(%CT_Mch.CL_Mch_FreqR[0])}", ":(LoopTo)"});
+    ASSERT_EQ(sheet->Current(), (SheetPos{0, 2}));
+    sheet->KeyDown(Key(vk::kPageDown));
+    sheet->KeyDown(Key(vk::kPageDown));
+    ASSERT_GT(sheet->TopRow(), 2);
+    sheet->KeyDown(Key(vk::kPageUp));
+    EXPECT_GT(sheet->TopRow(), 1) << "a row below the first selectable one keeps the scroll";
+    sheet->KeyDown(Key(vk::kPageUp));
+    EXPECT_EQ(sheet->Current(), (SheetPos{0, 2}));
+    EXPECT_EQ(sheet->TopRow(), 1) << "the caption row comes back into view";
+}
+
+using SheetFixtureDeathTest = SheetFixture;
+
+TEST_F(SheetFixtureDeathTest, ACellOnePastTheGridStops) {
+    Make("", {"{S}a|{S}b", "{S}c|{S}d", "{S}e|{S}f"});
+    EXPECT_EQ(sheet->EntryAt(1, 2).cell.content, "f") << "the last cell is inside";
+    EXPECT_DEATH(sheet->EntryAt(0, 3), "Illegal Cell selection");
+    EXPECT_DEATH(sheet->EntryAt(2, 0), "Illegal Cell selection");
+    EXPECT_DEATH(sheet->EntryAt(0, -1), "Illegal Cell selection");
+}
+
 TEST_F(SheetFixture, TypingOpensTheEditorOnlyWhenTheCallbackAsks) {
     Make("", {"{S(%CT_Mch.CL_Mch_Text[0])}"});
     sheet->KeyDown({0, 'a', false, false, false});

@@ -172,6 +172,40 @@ TEST_F(BankCellsTest, GrowingBeyondWhatFitsIsLimitedWithTheOverflowBox) {
     EXPECT_EQ(ReceiveHz(image(), 8), 460'025'000u);
 }
 
+// The boundary between growing and the overflow box: exactly what still fits is taken
+// without a word, one more is refused and limited, whether the data area or the 512
+// channels set the limit.
+TEST_F(BankCellsTest, GrowingByExactlyWhatStillFitsShowsNoBox) {
+    struct Case {
+        const char* why;
+        std::uint16_t bank0;  // bank 1 holds 3 channels, bank 2 one
+        std::uint16_t e1;     // the record area's end mark
+        const char* typed;
+        const char* count;
+        bool refused;
+    };
+    for (const Case& c : {
+             Case{"two of three that fit", 2, 0xFF80 - 100, "5", "5", false},
+             Case{"the three that fit", 2, 0xFF80 - 100, "6", "6", false},
+             Case{"one more than fits", 2, 0xFF80 - 100, "7", "6", true},
+             Case{"the last two of 512 channels", 506, 0xFF80 - 1000, "5", "5", false},
+             Case{"one more than 512 channels", 506, 0xFF80 - 1000, "6", "5", true},
+         }) {
+        PutBankCounts(image(), {c.bank0, 3, 1});
+        PutWord(image(), 0x110, c.e1);
+        boxes.dialogs.messages.clear();
+
+        const cmcCellCapsule r = Run("CT_BankOp.CL_Mch_Bank[1]", CellMode::SetText, 0, c.typed);
+
+        EXPECT_EQ(r.displayText, c.count) << c.why;
+        EXPECT_EQ(BankCounts(image(), 2)[1], std::stoi(c.count)) << c.why;
+        ASSERT_EQ(boxes.dialogs.messages.size(), c.refused ? 1u : 0u) << c.why;
+        if (c.refused) {
+            EXPECT_EQ(boxes.dialogs.messages[0].text, product.GetBlock("GI_AppMess_ChErr_Overflow"));
+        }
+    }
+}
+
 TEST_F(BankCellsTest, ShrinkingRemovesOnlyTheBlankTail) {
     // Bank 1 is the whole of channels 2-4; its last channel is in use: nothing goes.
     cmcCellCapsule r = Run("CT_BankOp.CL_Mch_Bank[1]", CellMode::SetText, 0, "2");

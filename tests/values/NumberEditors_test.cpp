@@ -450,6 +450,27 @@ TEST_F(EditTimerTest, TypedOffAndNumbers) {
     EXPECT_FALSE(changed);
 }
 
+// A typed time keeps whole units and drops the rest, half a unit included; only the
+// thousandth of a second added first lifts a time that binary fractions hold a hair short
+// of its unit (0.29 s in hundredths) onto it.
+TEST_F(EditTimerTest, ATypedTimeKeepsWholeUnitsEvenAtHalfAUnit) {
+    const struct {
+        std::int32_t unitsPerSecond;
+        const char* text;
+        std::int32_t units;
+    } cases[] = {
+        {10, "0.15", 1},    {10, "0.25", 2},      {10, "0.149", 1},  {100, "0.015", 1}, {1, "2.5", 2},
+        {10, "0.0995", 1},  {10, "0.0994", 0},    {100, "0.29", 29}, {1000, "0.0005", 1},
+        {1000, "0.0004", 0}, {1, "2.9995", 3},
+    };
+    for (const auto& c : cases) {
+        value = 77;
+        Run(TypedRequest(c.text), TimerSpec{.unitsPerSecond = c.unitsPerSecond});
+        EXPECT_TRUE(changed) << c.text;
+        EXPECT_EQ(value, c.units) << c.text << " at " << c.unitsPerSecond << " units per second";
+    }
+}
+
 TEST_F(EditTimerTest, StepsWrapAndTrimmedTexts) {
     value = 255;
     Run(KeyRequest(kSpace), offTimer);
@@ -485,6 +506,8 @@ TEST(EditMinSec, TypedMinutesAndSecondsRoundToTheStep) {
         {5, ":30", 6, " 0:30"},   {5, "99:99", 720, "60:00"},  // clamped to the hour
         {1, "1:02", 62, " 1:02"},                              // one second per step never rounds up
         {2, "0:03", 2, " 0:04"},
+        {10, "0:05", 1, " 0:10"}, {10, "0:04", 0, " 0:00"},    // half a step rounds up, less does not
+        {10, "1:15", 8, " 1:20"}, {10, "1:14", 7, " 1:10"},
     };
     for (const auto& c : cases) {
         std::int32_t value = 0;
