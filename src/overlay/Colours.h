@@ -19,7 +19,7 @@ inline constexpr std::array<ColourEntry, 38> kColourTable = {{
     {"clAqua", 0xFFFF00},
     {"clBlack", 0x000000},
     {"clBlue", 0xFF0000},
-    {"clDkGray", 0x808080},
+    {"clDkGray", 0x606060},  // darker than clGray, so that white on it reads
     {"clFuchsia", 0xFF00FF},
     {"clGray", 0x808080},
     {"clGreen", 0x008000},

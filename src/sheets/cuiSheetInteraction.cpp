@@ -17,7 +17,6 @@ constexpr cmcColour kWhite = 0xFFFFFF;
 constexpr cmcColour kPaperGrey = 0x606060;
 constexpr cmcColour kLineGrey = 0x808080;
 constexpr cmcColour kBlack = 0x000000;
-constexpr cmcColour kSilver = 0xC0C0C0;
 constexpr std::int32_t kTextInset = 4;  // units between a cell's side and its text
 
 bool IsWindowOrWhite(cmcColour c) { return c == ColourOf("clWindow") || c == kWhite; }
@@ -712,7 +711,10 @@ CellDrawing cuiSheet::Describe(std::int32_t col, std::int32_t row, Rect rect) {
     const clsSheetCellId& entry = cells_[static_cast<std::size_t>(row) * colCount_ + base];
     const cmcCellObj& cell = entry.cell;
 
-    const bool selected = SheetPos{base, row} == current_ || (entry.mayJoin && (entry.selected || entry.rowSelected)) ||
+    // The current cell looks selected only where a cell can be selected: a sheet without
+    // one (a folder's heading) keeps its first cell as current, which is no selection.
+    const bool selected = (SheetPos{base, row} == current_ && IsSelectable(base, row)) ||
+                          (entry.mayJoin && (entry.selected || entry.rowSelected)) ||
                           (cell.rowTracking && RowTracked(base, row));
     d.visible = true;
     d.left = rect.left, d.top = rect.top, d.right = rect.right, d.bottom = rect.bottom;
@@ -731,12 +733,12 @@ CellDrawing cuiSheet::Describe(std::int32_t col, std::int32_t row, Rect rect) {
         if (!IsWindowOrWhite(cell.colour)) d.bottomLine = kWhite;
         else d.bottomLine = printing_ ? kBlack : kLineGrey;
     }
+    // On the selection's colours the text takes the text colour that belongs to them: the
+    // cell's own text colour was chosen for its own background (white on a grey heading,
+    // say) and may vanish on the face of a selection without the focus.
     if (!printing_) {
         if (d.background == ColourOf("clHighlight")) d.textColour = ColourOf("clHightlightText");
-        else if (d.background == ColourOf("clBtnFace") &&
-                 (d.textColour == ColourOf("clBtnFace") || d.textColour == kSilver ||
-                  d.textColour == ColourOf("clGrayText")))
-            d.textColour = ColourOf("clWindow");
+        else if (d.background == ColourOf("clBtnFace")) d.textColour = ColourOf("clBtnText");
     }
 
     std::string text = cell.content.value_or("");

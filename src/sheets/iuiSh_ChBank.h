@@ -21,7 +21,8 @@ public:
     bool IsPrintable() const override { return cuiSheet::IsPrintable() && count_ > 0; }
     std::string Title() const override;
     // Bank titles read yellow on the title colour.
-    std::optional<cmcColour> TitleTextColour() const override { return 0x00FFFF; }
+    static constexpr cmcColour kTitleColour = 0x00FFFF;
+    std::optional<cmcColour> TitleTextColour() const override { return kTitleColour; }
 
     std::optional<RecordRange> RecordRows() const override { return RecordRange{first_, count_, bank_}; }
     std::int32_t Bank() const { return bank_; }

@@ -215,35 +215,70 @@ void SheetWindow::show(const SheetWindowView& view) {
         cuiGrid::showTitle(*title_, view.sheet);
     }
     grid_->viewport()->update();
-    if (!placed_) {
+    const bool first = !placed_;
+    if (first) {
         placed_ = true;
+        QWidget* owner = parentWidget();
+        QScreen* on = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+        const QRect screen = on ? on->availableGeometry() : QRect(0, 0, 1024, 768);
+        // The window with its frame stays on the screen's free area: a size stored at
+        // another scale, or a sheet taller than a small screen, leaves the grid to scroll.
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        const int maxHeight = std::max(minimumSizeHint().height(), screen.height() - titleBar - 2);
+        const int maxWidth = std::max(minimumWidth(), screen.width() - 2);
         if (view.placement) {
-            setGeometry(view.placement->left, view.placement->top, view.placement->width, view.placement->height);
-        } else if (QWidget* owner = parentWidget()) {
-            // As wide as its contents; half the screen high, or as high as its sheet (up to
-            // three quarters of the screen); centred on the main window, above it when there
-            // is room.
-            const QRect screen = owner->screen() ? owner->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+            const int width = std::min(view.placement->width, maxWidth);
+            const int height = std::min(view.placement->height, maxHeight);
+            const int left = std::clamp(view.placement->left, screen.left(), std::max(screen.left(), screen.right() - width));
+            const int top = std::clamp(view.placement->top, screen.top() + titleBar,
+                                       std::max(screen.top() + titleBar, screen.bottom() - height));
+            setGeometry(left, top, width, height);
+        } else if (owner) {
+            // As wide as its contents and as high as its rows, as far as the screen allows;
+            // centred on the main window, above it when there is room.
             const int sheetWidth = view.sheet ? view.sheet->TotalWidth() : 0;
             const int chrome = 2 * (8 + 2 + 10 + 2 + 2) + grid_->verticalScrollBar()->sizeHint().width();
-            const int width = std::max({minimumWidth(), sizeHint().width(), sheetWidth + chrome});
-            int height = screen.height() / 2;
-            if (view.fitHeight && view.sheet) {
+            const int width = std::min(maxWidth, std::max({minimumWidth(), sizeHint().width(), sheetWidth + chrome}));
+            int height = maxHeight;
+            if (view.sheet) {
                 // What the frames, the title and the buttons take: the window's size hint
                 // beyond its grid's (the grid's frame is the grid's own).
                 const int around = sizeHint().height() - grid_->sizeHint().height() + 2 * grid_->frameWidth();
-                height = std::min(screen.height() * 3 / 4, view.sheet->TotalHeight() + around + 2);
+                height = std::min(maxHeight, view.sheet->TotalHeight() + around + 2);
             }
             resize(width, height);
+            // move() places the frame, which is a title bar higher than the window.
             const QRect main = owner->frameGeometry();
-            const int top = main.top() - this->height() >= screen.top() ? main.top() - this->height()
-                                                                         : main.center().y() - this->height() / 2;
-            move(main.center().x() - this->width() / 2, top);
+            const int framed = this->height() + titleBar;
+            int top = main.top() - framed >= screen.top() ? main.top() - framed : main.center().y() - framed / 2;
+            top = std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() + 1 - framed));
+            const int left = std::clamp(main.center().x() - this->width() / 2, screen.left(),
+                                        std::max(screen.left(), screen.right() - this->width()));
+            move(left, top);
         }
     }
     QDialog::show();
+    if (first) keepFrameOnScreen();
     raise();
     activateWindow();
+}
+
+// The placement above estimates the frame; once the window system has put one around the
+// window, the frame itself is brought onto the screen's free area.
+void SheetWindow::keepFrameOnScreen() {
+    QScreen* on = screen();
+    if (!on) return;
+    const QRect area = on->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (area.contains(frame)) return;
+    const QRect inner = geometry();
+    const int extraW = frame.width() - inner.width();
+    const int extraH = frame.height() - inner.height();
+    const int width = std::max(minimumWidth(), std::min(inner.width(), area.width() - extraW));
+    const int height = std::max(minimumSizeHint().height(), std::min(inner.height(), area.height() - extraH));
+    resize(width, height);
+    move(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - width - extraW)),
+         std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - height - extraH)));
 }
 
 void SheetWindow::closeEvent(QCloseEvent* e) {
@@ -262,7 +297,7 @@ void CloneWindows::showCloneInformation(const CloneInfoModel& model) {
             return true;
         });
     }
-    info_->show({model.caption, {}, model.closeText, model.sheet, model.host, std::nullopt, true});
+    info_->show({model.caption, {}, model.closeText, model.sheet, model.host, std::nullopt});
 }
 
 void CloneWindows::showMeasuredValues(const MeasuredValuesModel& model) {
@@ -271,5 +306,5 @@ void CloneWindows::showMeasuredValues(const MeasuredValuesModel& model) {
             owner_, [this] { events_.OnMeasuredValuesUpdate(); },
             [this](const WinRect& placement) { return events_.OnMeasuredValuesClose(placement); });
     }
-    measured_->show({model.caption, model.updateText, model.closeText, model.sheet, model.host, model.placement, false});
+    measured_->show({model.caption, model.updateText, model.closeText, model.sheet, model.host, model.placement});
 }

@@ -41,8 +41,7 @@ struct SheetWindowView {
     std::string caption, updateText, closeText;
     cuiSheet* sheet = nullptr;
     cuiSheetHost* host = nullptr;      // answers the sheet's popup menus
-    std::optional<WinRect> placement;  // the stored size and position, if any
-    bool fitHeight = false;            // as high as the sheet (up to 3/4 of the screen)
+    std::optional<WinRect> placement;  // the stored size and position, if any; else as high as the sheet
 };
 
 // A window beside the main window that shows one sheet: the measured values (with Update;
@@ -68,6 +67,7 @@ private:
     QPushButton* update_;
     QPushButton* close_;
     bool placed_ = false;
+    void keepFrameOnScreen();
 };
 
 class CloneWindows : public CloneView {

@@ -37,8 +37,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), ToQColor(status_.backgroundColour));
-        p.setPen(ToQColor(status_.textColour));
+        const QColourPair colours = ToQColours(status_.textColour, status_.backgroundColour);
+        p.fillRect(rect(), colours.background);
+        p.setPen(colours.text);
         p.drawText(rect().adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString(status_.text));
     }
@@ -354,8 +355,14 @@ void TForm1::showTree(const TreeNodeModel* root) {
 void TForm1::setTreeLook(const cmcFont& font, std::uint32_t background) {
     tree_->setFont(ToQFont(font, QApplication::font()));
     QPalette pal = tree_->palette();
-    pal.setColor(QPalette::Base, ToQColor(background));
-    pal.setColor(QPalette::Text, ToQColor(font.colour));
+    const QColourPair colours = ToQColours(font.colour, background);
+    pal.setColor(QPalette::Base, colours.background);
+    pal.setColor(QPalette::Text, colours.text);
+    // The selected node reads as a selected cell does: the selection's fill at a shade
+    // under which its text reads.
+    const QColourPair selected = ToQColours(ColourOf("clHightlightText"), ColourOf("clHighlight"));
+    pal.setColor(QPalette::Highlight, selected.background);
+    pal.setColor(QPalette::HighlightedText, selected.text);
     tree_->setPalette(pal);
 }
 

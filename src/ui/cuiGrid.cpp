@@ -199,9 +199,12 @@ void cuiGrid::showTitle(QLabel& label, const cuiSheet* sheet) {
     const SheetStyle& style = sheet->Style();
     const cmcFont font = style.titleFont.value_or(cmcFont{});
     label.setFont(ToQFont(font, QApplication::font()));
+    // The title's text colour says something (a bank's title is yellow): the bar behind
+    // it is shaded until the text reads.
+    const QColourPair colours = ToQColours(sheet->TitleTextColour().value_or(font.colour), style.titleColour, true);
     QPalette pal = label.palette();
-    pal.setColor(QPalette::Window, ToQColor(style.titleColour));
-    pal.setColor(QPalette::WindowText, ToQColor(sheet->TitleTextColour().value_or(font.colour)));
+    pal.setColor(QPalette::Window, colours.background);
+    pal.setColor(QPalette::WindowText, colours.text);
     label.setPalette(pal);
     label.setText(QString::fromStdString(title));
     // The label's text height, the bevel and 8 pixels of room.
@@ -290,7 +293,10 @@ void cuiGrid::paintCells(QPainter& p, const QRect& area) {
             if (!d.visible) continue;
             p.setClipRect(QRect(c.from, r.from, c.to - c.from, r.to - r.from));
             const QRect span(d.left, d.top, d.right - d.left, d.bottom - d.top);
-            p.fillRect(span, d.fill ? ToQColor(*d.fill) : QColor(Qt::white));
+            // Text and background as one pair: a pair that would not read on this palette
+            // is drawn in shades that do (the selection's fill included).
+            const QColourPair colours = ToQColours(d.textColour, d.background);
+            p.fillRect(span, colours.background);
             if (d.bottomLine) {
                 p.setPen(ToQColor(*d.bottomLine));
                 p.drawLine(d.left, d.bottom - 1, d.right - 1, d.bottom - 1);
@@ -301,7 +307,7 @@ void cuiGrid::paintCells(QPainter& p, const QRect& area) {
                 lastFont = &font;
             }
             const int ascent = metrics_.MetricsOf(d.font).ascent();
-            p.setPen(ToQColor(d.textColour));
+            p.setPen(colours.text);
             for (const CellDrawing::Line& line : d.lines)
                 p.drawText(line.x, line.y + ascent, QString::fromStdString(line.text));
             if (d.mark != CellDrawing::Mark::None) {

@@ -7,6 +7,7 @@
 #include "values/BankCells.h"
 #include "values/CellDispatch.h"
 #include "values/ChannelMarks.h"
+#include "values/CellColours.h"
 #include "values/Editors.h"
 #include "values/KeyCodes.h"
 #include "values/RecordCells.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr std::uint32_t kNotApplicable = 0xC0C0C0;  // light grey: the field does not apply to this channel
+constexpr std::uint32_t kNotApplicable = kNotApplicableColour;
 
 enum class Form : std::uint32_t { Analog = 0, MixedAnalog = 1, MixedDigital = 2, Digital = 3 };
 

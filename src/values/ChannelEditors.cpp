@@ -4,6 +4,7 @@
 #include "overlay/cmcCellObj.h"
 #include "overlay/cmcFCache.h"
 #include "overlay/cmcGTex.h"
+#include "values/CellColours.h"
 #include "values/EditorKeys.h"
 #include "values/Editors.h"
 
@@ -28,8 +29,6 @@ constexpr CellId kFlexDtcs = CellIdOf("FlexDtcs");  // the list's digital-code c
 // The code the digital squelch text starts from when the setting is not digital yet.
 constexpr std::uint16_t kFirstDtcsCode = 023;
 
-// An inhibited transmit shows its frequency in dark cyan.
-constexpr std::uint32_t kInhibitedColour = ColourOf("clTeal");
 constexpr std::int64_t kTypedHzLimit = 799'999'999;
 
 struct FrequencyFields {

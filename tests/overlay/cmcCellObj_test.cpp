@@ -292,7 +292,7 @@ TEST(ParseCell, TheBitFieldSheetReadsAgainstTheProductOverlay) {
     EXPECT_EQ(ContentOf(header[1]), "1");
     EXPECT_EQ(header[1].hAlign, cmcCellObj::HAlign::Centre);
     EXPECT_EQ(header[1].vAlign, cmcCellObj::VAlign::Middle);
-    EXPECT_EQ(header[1].colour, ColourOf("clGray"));
+    EXPECT_EQ(header[1].colour, ColourOf("clDkGray"));
     ASSERT_TRUE(header[1].font);
     EXPECT_EQ(header[1].font->height, -17) << "the model's font starts from the basic cell's";
     EXPECT_EQ(header[1].font->colour, ColourOf("clWhite"));

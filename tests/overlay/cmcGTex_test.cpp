@@ -40,7 +40,7 @@ const std::vector<std::string> kBitFieldLines = {
     "",
     "#",
     "#CellModel_iChI",
-    "^-WH(Color=clGray)(Font=,,clWhite,,,fsBold,)",
+    "^-WH(Color=clDkGray)(Font=,,clWhite,,,fsBold,)",
     "#CellModel_eWh",
     "S<_WHB",
     "#CellModel_iQp",
@@ -92,7 +92,7 @@ TEST(cmcGTexBitFieldFragment, ReadsBackLineByLineAsTheSheetBuilderDoes) {
              Read{"GI_Sheet_FBitsR_Cells", 4, ""},
              Read{"GI_Sheet_FBitsR_Cells", 5, ""},
              Read{"GI_Sheet_FBitsR_Cells", 6, "#"},
-             Read{"CellModel_iChI", 0, "^-WH(Color=clGray)(Font=,,clWhite,,,fsBold,)"},
+             Read{"CellModel_iChI", 0, "^-WH(Color=clDkGray)(Font=,,clWhite,,,fsBold,)"},
              Read{"CellModel_eWh", 0, "S<_WHB"},
              Read{"CellModel_iQp", 0, "(%CT_Null.CL_Misc_QuarterPillar)"},
              Read{"GI_Sheet_FBitsR_Cells", 3, kBitRow},  // the rows again, after other keys

@@ -12,7 +12,10 @@
 #include <grp.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -126,6 +129,94 @@ TEST_F(PtySerialTest, RawExclusiveAndNonBlocking) {
     EXPECT_EQ(buffer[0], 0x11);
     comm.close();
     EXPECT_TRUE(second.openPath(path, "9600,N,8,1")) << "free again after close";
+}
+
+// Another process holding the port the way another serial program would: the advisory
+// lock, the terminal's exclusive mode, or both. It keeps the port until told to let go,
+// then reports through its exit status whether its exclusive mode was still set.
+class OtherHolder {
+public:
+    enum Hold { Lock = 1, Exclusive = 2 };
+
+    OtherHolder(const std::string& path, int hold) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            bool ok = fd >= 0;
+            if (ok && (hold & Lock)) ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (ok && (hold & Exclusive)) ok = ::ioctl(fd, TIOCEXCL) == 0;
+            const char state = ok ? 'y' : 'n';
+            if (::write(ready[1], &state, 1) != 1) ::_exit(3);
+            char go = 0;
+            if (::read(release[0], &go, 1) < 0) ::_exit(3);
+            int held = 0;
+            if ((hold & Exclusive) && (::ioctl(fd, TIOCGEXCL, &held) != 0 || held == 0)) ::_exit(1);
+            // The mode belongs to the terminal, which the test's end of the line keeps
+            // alive: a well-behaved holder gives it back.
+            if (hold & Exclusive) ::ioctl(fd, TIOCNXCL);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char state = 0;
+        holding_ = ::read(ready[0], &state, 1) == 1 && state == 'y';
+        ::close(ready[0]);
+    }
+    ~OtherHolder() {
+        if (pid_ > 0 && release_ >= 0) finish();
+    }
+
+    bool holding() const { return holding_; }
+    // Lets go and says whether the exclusive mode this process set survived until then.
+    bool finish() {
+        ::close(release_);
+        release_ = -1;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool holding_ = false;
+};
+
+TEST_F(PtySerialTest, APortAnotherProcessHoldsIsRefusedAndKeepsItsHold) {
+    // These tests run as the superuser, whom the exclusive mode alone does not stop.
+    struct Case {
+        const char* what;
+        int hold;
+    };
+    for (const Case& c : {Case{"advisory lock", OtherHolder::Lock}, Case{"exclusive mode", OtherHolder::Exclusive},
+                          Case{"both", OtherHolder::Lock | OtherHolder::Exclusive}}) {
+        SCOPED_TRACE(c.what);
+        OtherHolder other(path, c.hold);
+        ASSERT_TRUE(other.holding());
+        {
+            cmcComm comm;
+            EXPECT_FALSE(comm.openPath(path, "9600,N,8,1"));
+            EXPECT_NE(comm.openError().find("in use"), std::string::npos) << comm.openError();
+            EXPECT_NE(comm.openError().find(path), std::string::npos) << comm.openError();
+            comm.close();
+        }
+        EXPECT_TRUE(other.finish()) << "the other process's exclusive mode was cleared";
+    }
+    cmcComm comm;
+    EXPECT_TRUE(comm.openPath(path, "9600,N,8,1")) << "free once the other process has let go: " << comm.openError();
+    comm.close();
+    int held = 0;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ioctl(fd, TIOCGEXCL, &held), 0);
+    EXPECT_EQ(held, 0) << "the mode this program set is cleared when it closes";
+    ::close(fd);
 }
 
 TEST_F(PtySerialTest, AMissingDeviceSaysSo) {

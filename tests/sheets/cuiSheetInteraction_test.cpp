@@ -333,7 +333,8 @@ TEST_F(SheetFixture, RedrawMessagesNameOnlyVisibleMatchingCells) {
 }
 
 TEST_F(SheetFixture, DrawingAsksOnlyBoundCellsAndFollowsTheirLook) {
-    Make("", {"{S^}Wide|{+}|{S(%CT_Mch.CL_Mch_FreqR[7])}|{T}t", "{W}abcdefgh|{W}abcdefgh|{B(Color=clRed)}|x"});
+    Make("", {"{S^(Font=,,clWhite,,,,)}Wide|{+}|{S(%CT_Mch.CL_Mch_FreqR[7])}|{T}t",
+              "{W}abcdefgh|{W}abcdefgh|{B(Color=clRed)}|x"});
     values.answer = [](cmcCellCapsule& r) {
         r.displayText = "7.5";
         r.markFlags = kMarkFlagError;
@@ -347,6 +348,7 @@ TEST_F(SheetFixture, DrawingAsksOnlyBoundCellsAndFollowsTheirLook) {
     EXPECT_EQ(plus.lines[0].text, "Wide");
     EXPECT_EQ(plus.lines[0].x, (2 * w + 1 - 4 * 7) / 2) << "centred over the span";
     EXPECT_EQ(plus.background, ColourOf("clBtnFace")) << "the current cell without the focus";
+    EXPECT_EQ(plus.textColour, ColourOf("clBtnText")) << "the face's own text, not the cell's white";
     EXPECT_TRUE(values.calls.empty()) << "unbound cells never ask the callback";
 
     const CellDrawing tracked = sheet->Describe(3, 0, {0, 0, 10, 15});
@@ -364,6 +366,16 @@ TEST_F(SheetFixture, DrawingAsksOnlyBoundCellsAndFollowsTheirLook) {
     const CellDrawing red = sheet->Describe(2, 1, {0, 0, 40, 15});
     EXPECT_EQ(red.bottomLine, 0xFFFFFFu) << "a bottom line on a coloured cell is white";
     EXPECT_EQ(red.fill, ColourOf("clRed"));
+
+    // A folder's heading: nothing on the sheet can be selected, so its first cell, current
+    // as it is, is not drawn as a selection (white on the face would not read).
+    Make("", {"{(Color=clDkGray)(Font=,,clWhite,,,,)}Heading"});
+    for (bool focus : {false, true}) {
+        sheet->SetFocus(focus);
+        const CellDrawing heading = sheet->Describe(0, 0, {0, 0, 80, 15});
+        EXPECT_EQ(heading.background, ColourOf("clDkGray")) << focus;
+        EXPECT_EQ(heading.textColour, ColourOf("clWhite")) << focus;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtScheduler.h"
 #include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 #include "ui/CloneWindows.h"
 #include "ui/TForm1.h"
 #include "ui/cuiGrid.h"
@@ -29,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -242,6 +245,60 @@ TEST_F(CloneWindowsTest, MeasuredValuesWindowClosesOnlyWhenNoTransferRuns) {
     EXPECT_FALSE(window->grid()->sheet()) << "the closed window let go of its sheet";
     ASSERT_NE(settings.FindEditWindowPos("GI_Sheet_Win_AD"), nullptr) << "its placement is stored";
 }
+
+// The measured-values window at any size of screen and scale: without a stored size it is
+// as high as its rows; a size stored on a larger screen (or at a smaller scale) is brought
+// onto this one; a window too small for its rows scrolls, down to the whole last row.
+struct StoredPlacement {
+    const char* what;
+    std::optional<WinRect> stored;
+};
+
+class MeasuredValuesPlacement : public CloneWindowsTest, public ::testing::WithParamInterface<StoredPlacement> {};
+
+TEST_P(MeasuredValuesPlacement, EveryRowFitsOrTheGridScrollsToTheLast) {
+    testsupport::TempDir dir;
+    testsupport::ScopedEnv port("TRELVIX_COM7", dir.file("no-radio"));
+    if (const auto& stored = GetParam().stored) {
+        EditWindowPos pos;
+        pos.name = "GI_Sheet_Win_AD";
+        pos.left = stored->left, pos.top = stored->top, pos.width = stored->width, pos.height = stored->height;
+        settings.StoreEditWindowPos(pos);
+    }
+    controller.OpenMeasuredValues();
+    runWhile([&] { return controller.CloneCommandBusy(); }, 10'000);
+    SheetWindow* window = form.cloneWindows()->measuredValues();
+    ASSERT_TRUE(window && window->isVisible());
+    QApplication::processEvents();
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << "on the screen: " << frame.left() << "," << frame.top() << " to "
+                                        << frame.right() << "," << frame.bottom();
+
+    cuiSheet* sheet = window->grid()->sheet();
+    ASSERT_TRUE(sheet);
+    QScrollBar* rows = window->grid()->verticalScrollBar();
+    if (!GetParam().stored) {
+        EXPECT_EQ(rows->maximum(), rows->minimum()) << "every row in view without scrolling";
+    }
+    rows->setValue(rows->maximum());
+    const auto last = sheet->CellRect(0, sheet->RowCount() - 1);
+    ASSERT_TRUE(last) << "the last row can be scrolled into view";
+    EXPECT_LE(last->bottom, window->grid()->viewport()->height()) << "and is whole there";
+    window->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnyScreen, MeasuredValuesPlacement,
+    ::testing::Values(StoredPlacement{"fitted", std::nullopt},
+                      StoredPlacement{"taller than the screen", WinRect{40, 40, 500, 5000}},
+                      StoredPlacement{"off the screen", WinRect{3000, 2000, 500, 400}},
+                      StoredPlacement{"smaller than its rows", WinRect{40, 40, 500, 180}}),
+    [](const ::testing::TestParamInfo<StoredPlacement>& info) {
+        std::string name = info.param.what;
+        std::erase(name, ' ');
+        return name;
+    });
 
 TEST_F(CloneWindowsTest, CloneInformationShowsItsSheetAndTheSerialNumbersPopupCopiesIt) {
     platform::MemoryClipboard clipboard;

@@ -53,10 +53,13 @@ tcflag_t sizeFlag(int dataBits) {
 
 class PosixSerialDevice : public SerialDevice {
 public:
-    PosixSerialDevice(int fd, int baud) : fd_(fd), baud_(baud) {}
+    // `exclusive`: this device set the terminal's exclusive mode, so it is ours to clear.
+    PosixSerialDevice(int fd, int baud, bool exclusive) : fd_(fd), baud_(baud), exclusive_(exclusive) {}
     ~PosixSerialDevice() override {
+        // The exclusive mode belongs to the terminal, not to this descriptor: clearing a
+        // mode someone else set would hand their port to any program.
+        if (exclusive_) ::ioctl(fd_, TIOCNXCL);
         ::flock(fd_, LOCK_UN);
-        ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
     }
 
@@ -98,7 +101,21 @@ public:
 private:
     int fd_;
     int baud_;
+    bool exclusive_;
 };
+
+// Whether another program holds the terminal in exclusive mode. The superuser's open
+// passes that mode, so it has to be asked for; where the system cannot say, nobody is
+// taken to hold it.
+bool heldExclusively(int fd) {
+#ifdef TIOCGEXCL
+    int held = 0;
+    return ::ioctl(fd, TIOCGEXCL, &held) == 0 && held != 0;
+#else
+    (void)fd;
+    return false;
+#endif
+}
 
 class PosixSerialPorts : public SerialPorts {
 public:
@@ -115,15 +132,22 @@ public:
             reason = serialOpenFailure(path, errno);
             return nullptr;
         }
-        // TIOCEXCL keeps other programs out (not the superuser); the lock also keeps out
-        // another copy of a program that asks first, whoever runs it.
+        // TIOCEXCL keeps other programs out (not the superuser); the advisory lock also
+        // keeps out another program that asks for it first, whoever runs it. A port that
+        // either says is taken is refused, even to the superuser, whom neither stops.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             reason = serialOpenFailure(path, EBUSY);
             ::close(fd);
             return nullptr;
         }
-        ::ioctl(fd, TIOCEXCL);
-        auto device = std::make_unique<PosixSerialDevice>(fd, settings.baudRate);
+        if (heldExclusively(fd)) {
+            reason = serialOpenFailure(path, EBUSY);
+            ::flock(fd, LOCK_UN);
+            ::close(fd);
+            return nullptr;
+        }
+        const bool exclusive = ::ioctl(fd, TIOCEXCL) == 0;
+        auto device = std::make_unique<PosixSerialDevice>(fd, settings.baudRate, exclusive);
         termios t{};
         if (::tcgetattr(fd, &t) != 0) {
             reason = "cannot open " + path + ": not a serial device (" + std::strerror(errno) + ")";
