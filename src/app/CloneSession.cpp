@@ -170,6 +170,7 @@ void CloneSession::ReadAfterIdentify(CloneStatus status, const Done& done) {
         CloneOutcome outcome;
         outcome.operation = CloneOperation::Read;
         outcome.status = r.status;
+        outcome.bytes = manager_.driver().dataBytesDone();
         if (outcome.status == CloneStatus::Success && imageCheck_) outcome.status = imageCheck_(r.image);
         if (outcome.status == CloneStatus::Success) outcome.image = std::move(r.image);
         Finish(outcome, done);
@@ -279,6 +280,7 @@ void CloneSession::WriteAfterIdentify(CloneStatus status, bool confirmed) {
         CloneOutcome outcome;
         outcome.operation = CloneOperation::Write;
         outcome.status = r.status;
+        outcome.bytes = manager_.driver().dataBytesDone();
         write_.reset();
         plan_.reset();
         Done done = std::move(writeDone_);

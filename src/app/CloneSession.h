@@ -48,6 +48,7 @@ struct CloneOutcome {
     bool declined = false;
     cmcEeprom image;        // a read: the image received (the current image's size)
     std::string message;    // the status message for the user; empty for success
+    std::int32_t bytes = 0;  // a read or a write: the data bytes that went over the line
     bool ok() const { return status == CloneStatus::Success && !declined; }
 };
 

@@ -80,6 +80,19 @@ struct StatusModel {
     std::uint32_t backgroundColour = 0x8000000F;  // clBtnFace
 };
 
+// The file panel of the status bar: the current file's display name (the whole path in
+// `path`, the name alone in `name`) and the mark shown while it has unsaved changes.
+struct DocumentStatusModel {
+    std::string name;
+    std::string path;
+    bool modified = false;
+    std::string modifiedMark;  // the overlay's word for it, shown while `modified`
+};
+
+// Where the keyboard focus is in the main window: the sheet tree, the open sheet (its grid
+// or its in-place editor), or elsewhere (the menu, another window, nowhere).
+enum class FocusPlace { Elsewhere, Tree, Sheet };
+
 class MainView {
 public:
     virtual ~MainView() = default;
@@ -101,6 +114,10 @@ public:
     virtual void updateTreeNode(const ItemPath& path, const TreeNodeModel& node) = 0;
     virtual void selectTreeNode(const ItemPath& path) = 0;
     virtual void showStatus(const StatusModel& status) = 0;
+    virtual void showDocument(const DocumentStatusModel& /*document*/) {}
+    // Where the keyboard is, and putting it into the tree or the sheet.
+    virtual FocusPlace focusPlace() const { return FocusPlace::Elsewhere; }
+    virtual void focusTo(FocusPlace /*place*/) {}
     // The sheet area shows the sheet of this reference, or nothing when empty.
     virtual void showSheet(const std::string& sheetKey, const std::string& caption) = 0;
     // The built sheet to show (null: none). The window reads the sheet through the host

@@ -5,11 +5,14 @@
 #include "app/cuiMenu.h"
 #include "app/cuiSheetTree.h"
 #include "comm/cmcTask.h"
+#include "overlay/Colours.h"
 #include "overlay/cmcGTex.h"
+#include "platform/Beep.h"
 #include "platform/FatalStop.h"
 #include "platform/FilePaths.h"
 #include "values/KeyCodes.h"
 #include "values/ProcessCell.h"
+#include "values/cmcCellCapsule.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -122,6 +125,7 @@ void cuiMain::BuildMainWindow(MainView& view) {
     BuildTree();
     view_->setTreePanelWidth(TreePanelWidth(settings_.splitterV));
     view_->showStatus(status_);
+    ShowDocumentState();
 
     RefreshBankLabels();
     tickTask_->setInterval(kTickMs);
@@ -193,6 +197,43 @@ void cuiMain::OnEvent(cmcEvMessage& m) {
     }
 }
 
+// --- The status bar ------------------------------------------------------------------
+
+void cuiMain::ShowStatusText(const std::string& text) {
+    events_.SendText(EvMsg::StatusText, static_cast<std::int32_t>(ColourOf("clWindowText")),
+                     static_cast<std::int32_t>(ColourOf("clBtnFace")), text);
+}
+
+void cuiMain::ShowRefusal(const CommitRefusal& why) {
+    std::string text;
+    switch (why.reason) {
+        case RefusalReason::OffRaster:
+            text = platform::formatEach(GTex().GetLine("GI_AppMess_Refused_OffRaster", 0), {why.typed, why.lower, why.upper});
+            break;
+        case RefusalReason::OutOfRange:
+            text = platform::formatEach(GTex().GetLine("GI_AppMess_Refused_OutOfRange", 0), {why.typed, why.lower, why.upper});
+            break;
+        case RefusalReason::Unshowable:
+            text = platform::formatEach(GTex().GetLine("GI_AppMess_Refused_Character", 0), {why.typed, why.character});
+            break;
+        case RefusalReason::OutOfLimits:
+            text = platform::formatEach(GTex().GetLine("GI_AppMess_Refused_OutOfLimits", 0), {why.typed, why.lower, why.upper});
+            break;
+    }
+    ShowStatusText(text);
+    platform::beeper().beep();
+}
+
+void cuiMain::ShowDocumentState() {
+    if (!view_) return;
+    DocumentStatusModel m;
+    m.path = DisplayName();
+    m.name = platform::Utf8FromPath(platform::PathFromUtf8(m.path).filename());
+    m.modified = modified_;
+    m.modifiedMark = GTex().GetLine("GI_AppInd_Status_Modified", 0);
+    view_->showDocument(m);
+}
+
 platform::DlgAnswer cuiMain::Ask(const std::string& text, DlgIcon icon, DlgButtons buttons) {
     return platform::dialogs().message({text, GTex().GetLine("GI_Sys_AppTitle_ADJ", 0), icon, buttons});
 }
@@ -220,7 +261,9 @@ void cuiMain::OnMenuClick(const ItemPath& item) {
     if (!entry) return;
     cmcCellObj cell = entry->cell;  // the command may rebuild the menu under us
     // A menu opens over the in-place editor without closing it; the command acts on what
-    // the user typed (and a command that closes the sheet would otherwise drop it).
+    // the user typed (and a command that closes the sheet would otherwise drop it). What
+    // the status bar said goes first, so that a refusal of that text stays in view.
+    ShowStatusText("");
     events_.Send(EvMsg::CommitEdit);
     if (cell.key.category == CategoryOf("CT_PopupMenu")) {
         // The Edit menu mirrors the current cell's popup menu: its items act on that cell.
@@ -241,6 +284,7 @@ void cuiMain::OnToolClick(int button) {
     cuiToolButton* b = toolbar_->ButtonAt(button);
     if (!b || !b->hasCell) return;
     cmcCellObj cell = b->cell;
+    ShowStatusText("");
     RunCell(cell, cellkey::kEnter);
     ShowMenus();
     ShowToolbar();
@@ -321,8 +365,12 @@ void cuiMain::SetSpeedHigh(int high) { settings_.comSpeedHigh = high; }
 // --- Sheets ----------------------------------------------------------------------------
 
 void cuiMain::CloseSheet() {
-    // The window lets go of the sheet before the sheet goes.
-    if (view_ && sheets_.Sheet()) view_->attachSheet(nullptr);
+    // The window lets go of the sheet before the sheet goes. Where the keyboard was decides
+    // where it goes when the next sheet opens.
+    if (view_ && sheets_.Sheet()) {
+        focusInSheet_ = view_->focusPlace() == FocusPlace::Sheet;
+        view_->attachSheet(nullptr);
+    }
     if (sheets_.Close() && view_) view_->showSheet("", "");
 }
 
@@ -338,6 +386,9 @@ void cuiMain::OpenSheetRef(const std::string& ref) {
         }
         view_->showSheet(sheets_.Sheet()->parsed.key, caption);
         if (sheets_.Grid()) view_->attachSheet(&sheets_);
+        // Into the new sheet when the keyboard was in the one before it, else into the
+        // tree; never left nowhere, so the arrow keys always move something.
+        if (view_->isEnabled()) view_->focusTo(focusInSheet_ && sheets_.Grid() ? FocusPlace::Sheet : FocusPlace::Tree);
     }
 }
 

@@ -40,6 +40,7 @@ class cuiSheetTree;
 class cmcCellObj;
 class cuiCellContext;
 class CellContext;
+struct CommitRefusal;
 
 // How a file command ended. A cancelled dialog or prompt is not a failure: a failure has
 // shown its message.
@@ -123,6 +124,16 @@ public:
     // Where the initial data files lie: the executable's directory unless a test says otherwise.
     void SetDataDirectory(const std::string& dir) { dataDirectory_ = dir; }
     DocumentService& Documents() { return documents_; }
+
+    // --- The status bar ----------------------------------------------------------------
+    // The message panel says what the last command did, or why an entry was refused; the
+    // text stays until the next command or edit.
+    void ShowStatusText(const std::string& text);
+    // An editor refused a committed text: the reason in the overlay's words, and one beep.
+    void ShowRefusal(const CommitRefusal& why);
+    // The file panel follows the current file name and the modified flag; everything that
+    // may change either of them ends here.
+    void ShowDocumentState();
 
     // --- Sheets and the tree --------------------------------------------------------
     void OpenSheetRef(const std::string& ref);
@@ -263,6 +274,10 @@ private:
     using CloneThen = std::function<void(CloneOutcome&)>;
     void BeginClone();
     void EndClone(CloneOutcome& outcome, const CloneThen& then);
+    // What a clone command did, in the status bar.
+    void ReportClone(const CloneOutcome& outcome);
+    // Disables or enables the main window, keeping the keyboard where the user had it.
+    void EnableWindow(bool enabled);
     // The session's completion for a clone command. The end runs from a task of its own,
     // never inside the clone driver's callback: a box shown there would hold the driver's
     // task, so that a transfer started behind it could never end.
@@ -307,5 +322,8 @@ private:
     };
     std::optional<Ending> ending_;     // a clone command whose end is due
     int cloneBoxes_ = 0;               // boxes of clone commands now open
+    std::uint32_t cloneStart_ = 0;     // the tick count when the clone command began
+    FocusPlace focusBeforeDisable_ = FocusPlace::Elsewhere;
+    bool focusInSheet_ = false;        // the keyboard was in the sheet when it last closed
     std::unique_ptr<cuiCellContext> cellContext_;
 };

@@ -9,6 +9,7 @@
 #include "comm/cmcTask.h"
 #include "overlay/cmcGTex.h"
 #include "platform/FatalStop.h"
+#include "platform/Scheduler.h"
 #include "platform/SerialPort.h"
 #include "values/CloneInfoText.h"
 
@@ -51,7 +52,8 @@ void cuiMain::ProgressTask(void* self, cmcTask*) {
 }
 
 void cuiMain::BeginClone() {
-    if (view_) view_->setEnabled(false);
+    cloneStart_ = platform::scheduler().tickCount();
+    EnableWindow(false);
     progressTask_->setInterval(kProgressRepaintMs);
 }
 
@@ -69,11 +71,52 @@ void cuiMain::EndClone(CloneOutcome& outcome, const CloneThen& then) {
     // so nothing else can start before the user has read it.
     if (!outcome.message.empty()) CloneBox(outcome.message, DlgIcon::Error, DlgButtons::Ok);
     if (view_) {
-        view_->setEnabled(true);
+        EnableWindow(true);
         view_->takeFocus();
     }
     if (CloneView* windows = Windows()) windows->hideProgress();
+    ReportClone(outcome);
     if (then && outcome.ok()) then(outcome);
+}
+
+void cuiMain::EnableWindow(bool enabled) {
+    if (!view_ || view_->isEnabled() == enabled) return;
+    // The toolkit takes the keyboard away from a disabled window; it goes back where the
+    // user had it (the tree or the sheet) when the window is enabled again.
+    if (!enabled) focusBeforeDisable_ = view_->focusPlace();
+    view_->setEnabled(enabled);
+    if (enabled && focusBeforeDisable_ != FocusPlace::Elsewhere) view_->focusTo(focusBeforeDisable_);
+}
+
+namespace {
+
+// 65408 -> "65,408": byte counts as a technician reads them.
+std::string Thousands(std::int64_t n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+    return n < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
+void cuiMain::ReportClone(const CloneOutcome& outcome) {
+    const std::string port = "COM" + std::to_string(settings_.comPort);
+    const std::uint32_t ms = platform::scheduler().tickCount() - cloneStart_;
+    const std::string seconds = std::to_string((ms + 500) / 1000);
+    std::string text;
+    if (outcome.status == CloneStatus::Cancelled) {
+        text = GTex().GetLine("GI_AppInd_Status_Cancelled", 0);
+    } else if (!outcome.ok()) {
+        // The box said it in full; the status bar keeps its first line in view.
+        text = outcome.message.substr(0, outcome.message.find('\n'));
+    } else if (outcome.operation == CloneOperation::Read) {
+        text = platform::formatEach(GTex().GetLine("GI_AppInd_Status_Read", 0), {Thousands(outcome.bytes), port, seconds});
+    } else if (outcome.operation == CloneOperation::Write) {
+        text = platform::formatEach(GTex().GetLine("GI_AppInd_Status_Wrote", 0), {Thousands(outcome.bytes), port, seconds});
+    } else if (outcome.operation == CloneOperation::Identify) {
+        text = platform::formatOne(GTex().GetLine("GI_AppInd_Status_Identified", 0), port);
+    }
+    ShowStatusText(text);
 }
 
 CloneSession::Done cuiMain::EndCloneLater(CloneThen then) {
@@ -228,7 +271,7 @@ void cuiMain::ComPortDialog() {
 // ---------------------------------------------------------------- live adjustment
 
 void cuiMain::EndLive(const CloneOutcome& outcome) {
-    if (view_) view_->setEnabled(true);
+    EnableWindow(true);
     liveHeld_ = !outcome.ok();
     // Only what reached the radio is recorded as held by it; a failed request leaves the
     // old bytes, so the value still differs and goes out again.
@@ -245,7 +288,7 @@ bool cuiMain::SendLiveValue(std::uint8_t itemCode, std::uint8_t value, std::uint
     if (cloneBoxes_ > 0) return false;  // a repaint behind a clone command's box
     if (liveHeld_ || clone_.Busy() || (view_ && !view_->isEnabled())) return false;
     if (!clone_.UsePort(settings_.comPort)) return false;
-    if (view_) view_->setEnabled(false);
+    EnableWindow(false);
     liveConfirms_.clear();
     // Without a reply the value is what the radio holds once the request has completed.
     if (!awaitReply && target) liveConfirms_.push_back({target, value});
@@ -253,7 +296,7 @@ bool cuiMain::SendLiveValue(std::uint8_t itemCode, std::uint8_t value, std::uint
                                       [this](CloneOutcome& outcome) { EndLive(outcome); });
     if (!sent) {
         liveConfirms_.clear();
-        if (view_) view_->setEnabled(true);
+        EnableWindow(true);
         return false;
     }
     return true;
@@ -270,9 +313,9 @@ bool cuiMain::SendLiveList(std::span<const LiveItem> items, std::span<const Live
 bool cuiMain::StartLiveList(std::span<const LiveItem> items, CloneSession::Done done) {
     if (clone_.Busy() || (view_ && !view_->isEnabled())) return false;
     if (items.empty() || !clone_.UsePort(settings_.comPort)) return false;
-    if (view_) view_->setEnabled(false);
+    EnableWindow(false);
     if (!clone_.SendItemList(items, std::move(done))) {
-        if (view_) view_->setEnabled(true);
+        EnableWindow(true);
         return false;
     }
     return true;

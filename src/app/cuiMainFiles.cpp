@@ -49,16 +49,19 @@ void cuiMain::MarkSaved() {
     saved_.Assign(current_);
     modified_ = false;
     if (view_) view_->setTitle(GTex().GetLine("GI_Sys_AppTitle_ADJ", 0));
+    ShowDocumentState();
 }
 
 void cuiMain::SetCurrentFileName(const std::string& path) {
     currentFileName_ = path;
     if (view_) view_->setTitle(GTex().GetLine("GI_Sys_AppTitle_ADJ", 0));
+    ShowDocumentState();
 }
 
 void cuiMain::CheckModified() {
     // Only the current image's own bytes count: a save or New resets the comparison.
     if (!modified_ && !current_.Equals(saved_)) modified_ = true;
+    ShowDocumentState();
 }
 
 void cuiMain::AfterCellChange() {
@@ -116,6 +119,7 @@ FileCommand cuiMain::New() {
     MarkSaved();
     SetCurrentFileName("");
     ShowReplacedImage();
+    ShowStatusText(GTex().GetLine("GI_AppInd_Status_New", 0));
     return FileCommand::Done;
 }
 
@@ -161,6 +165,7 @@ FileCommand cuiMain::Save(const std::string& path) {
     settings_.RecentAddFront(path);
     MarkSaved();
     if (menu_) ShowMenus();  // the recent files submenu changed
+    ShowStatusText(platform::formatOne(GTex().GetLine("GI_AppInd_Status_Saved", 0), path));
     return FileCommand::Done;
 }
 
@@ -195,5 +200,6 @@ FileCommand cuiMain::OpenFile(const std::string& path) {
     MarkSaved();
     ShowReplacedImage();
     if (menu_) ShowMenus();
+    ShowStatusText(platform::formatOne(GTex().GetLine("GI_AppInd_Status_Opened", 0), path));
     return FileCommand::Done;
 }

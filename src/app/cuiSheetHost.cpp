@@ -194,9 +194,11 @@ void cuiSheetHost::CurrentCellChanged(const CellKey& key) {
 }
 
 void cuiSheetHost::StatusCleared() {
-    if (controller_)
-        controller_->Events().SendText(EvMsg::StatusText, static_cast<std::int32_t>(ColourOf("clWindowText")),
-                                       static_cast<std::int32_t>(ColourOf("clBtnFace")), "");
+    if (controller_) controller_->ShowStatusText("");
+}
+
+void cuiSheetHost::CommitRefused(const CommitRefusal& why) {
+    if (controller_) controller_->ShowRefusal(why);
 }
 
 void cuiSheetHost::OnEvent(cmcEvMessage& m) {

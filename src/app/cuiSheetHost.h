@@ -97,6 +97,7 @@ public:
     void EditMenuFilled(const std::string& popupMenu) override;
     void CurrentCellChanged(const CellKey& key) override;
     void StatusCleared() override;
+    void CommitRefused(const CommitRefusal& why) override;
     std::unique_ptr<cuiSheet> MakeChoiceList(const std::string& listSheet, CellId listKind,
                                              std::int32_t value) override;
 

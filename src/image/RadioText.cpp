@@ -38,6 +38,22 @@ std::string radioToShown(std::string_view codes) {
     return out;
 }
 
+std::optional<std::string> firstUnshowable(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i).starts_with(kUnshownCode)) {
+            i += kUnshownCode.size() - 1;
+            continue;
+        }
+        if (isRadioCharacter(text[i])) continue;
+        std::size_t end = i + 1;
+        if (static_cast<unsigned char>(text[i]) >= 0xC0) {
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        }
+        return std::string(text.substr(i, end - i));
+    }
+    return std::nullopt;
+}
+
 std::string shownToRadio(std::string_view text, std::string_view stored) {
     std::string out;
     for (std::size_t i = 0; i < text.size() && out.size() < stored.size(); ++i) {

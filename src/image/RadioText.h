@@ -9,6 +9,7 @@
 // space, so a field never receives a code the radio cannot show (other than one it held).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,9 @@ std::string shownToRadio(std::string_view text, std::string_view stored);
 // Display text to exactly `length` radio codes, filled with spaces, or with code 0 when
 // `zeroFill` is set; text beyond `length` characters is cut.
 std::string displayToRadio(std::string_view text, std::size_t length, bool zeroFill = false);
+// The first character of a typed text that the radio cannot show (all its UTF-8 bytes), or
+// nothing when every character is one it can show. A kUnshownCode placeholder stands for a
+// stored code and is not a typed character.
+std::optional<std::string> firstUnshowable(std::string_view text);
 // Whether the radio can show the character.
 bool isRadioCharacter(char c);

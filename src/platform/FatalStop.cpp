@@ -74,4 +74,18 @@ std::string formatOne(std::string_view pattern, std::string_view arg) {
     return out;
 }
 
+std::string formatEach(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    std::string out;
+    auto next = args.begin();
+    std::size_t from = 0;
+    for (std::size_t at = pattern.find("%s"); at != std::string_view::npos && next != args.end();
+         at = pattern.find("%s", from)) {
+        out.append(pattern.substr(from, at - from));
+        out.append(*next++);
+        from = at + 2;
+    }
+    out.append(pattern.substr(from));
+    return out;
+}
+
 }  // namespace platform

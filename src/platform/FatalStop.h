@@ -4,6 +4,7 @@
 // caption; after the box the process ends abnormally, saving nothing.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,8 @@ std::string executableDirectory();
 
 // printf-style helper for the fixed texts with one "%s" (for example a key or a path).
 std::string formatOne(std::string_view pattern, std::string_view arg);
+// The same for several: each "%s" in turn takes the next argument; a "%s" beyond them is
+// left as it stands, and an argument's own "%s" is never filled in.
+std::string formatEach(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 }  // namespace platform

@@ -196,6 +196,9 @@ public:
     // Whether a key goes to the grid (or its open editor) before the menus' shortcuts see
     // it: Enter is the grid's Enter, and the editor's own keys are the editor's.
     bool ClaimsKey(const SheetKey& key) const;
+    // Whether the sheet has a use for a key at all. Escape is the window's (its Cancel or
+    // Close) except in a selection list, which it closes.
+    bool TakesKey(const SheetKey& key) const;
     void SetFocus(bool focused);
     bool HasFocus() const { return focused_; }
     // The keyboard focus moved from or to the grid or its editor.

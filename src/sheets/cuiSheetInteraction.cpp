@@ -321,8 +321,9 @@ std::optional<cuiSheet::Rect> cuiSheet::CellRect(std::int32_t col, std::int32_t 
 // --- Keys and the mouse --------------------------------------------------------------------
 
 void cuiSheet::KeyDown(const SheetKey& key) {
+    // Moving about leaves the status bar alone: a refusal or a command's report stays in
+    // view until the next edit or command, which clears it (Action, CommitEditor).
     if (editorOpen_) CommitEditor();
-    site_.StatusCleared();
     switch (key.vk) {
         case vk::kPageUp: MoveBy(0, -kPageRows, key.shift); return;
         case vk::kPageDown: MoveBy(0, kPageRows, key.shift); return;
@@ -364,6 +365,11 @@ bool cuiSheet::ClaimsKey(const SheetKey& key) const {
         }
     }
     return key.vk == 0 && key.ch == cellkey::kEnter && !key.ctrl && !key.alt;
+}
+
+bool cuiSheet::TakesKey(const SheetKey& key) const {
+    const bool escape = key.vk == 0 && key.ch == cellkey::kEscape;
+    return !escape || choiceOwner_ != nullptr;
 }
 
 void cuiSheet::FocusMoved(SheetFocus to) {
@@ -464,6 +470,7 @@ void cuiSheet::Action(std::int32_t code, const cmcCellObj* popupItem, bool shift
         repeatDelay_ = kRepeatFirstMs;
         if (repeatTimer_) repeatTimer_->stop();
     }
+    site_.StatusCleared();
     const bool pick = framed_ && (code == cellkey::kEnter || code == cellkey::kDoubleClick);
     if (pick && choiceOwner_) {
         // A selection list hands its choice to the cell it serves; the list itself is no
@@ -556,6 +563,7 @@ void cuiSheet::ChoicePicked(const cmcCellObj& item) {
     const SheetPos at = choiceCell_;
     RetireChoiceList();
     if (!enabled_ || at.col < 0 || at.row < 0 || at.col >= colCount_ || at.row >= rowCount_) return;
+    site_.StatusCleared();
     cmcCellCapsule request = Request(at.col, at.row, CellMode::Pick);
     request.picked = &picked;
     const CellResult result = Call(request);
@@ -582,11 +590,13 @@ void cuiSheet::CommitEditor() {
     if (!editorOpen_) return;
     editorOpen_ = false;
     if (view_) view_->EditorChanged();
+    site_.StatusCleared();
     cmcCellCapsule request = Request(editorCell_.col, editorCell_.row, CellMode::SetText);
     request.editText = editorText_;
     const CellResult result = Call(request);
     Invalidate(editorCell_.col, editorCell_.row);
     HandleResult(request, result);
+    if (request.refusal) site_.CommitRefused(*request.refusal);
     site_.CommandsChanged();
 }
 

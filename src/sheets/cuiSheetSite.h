@@ -12,6 +12,7 @@
 
 class CellContext;
 class cuiSheet;
+struct CommitRefusal;
 
 class cuiSheetSite {
 public:
@@ -41,7 +42,10 @@ public:
     virtual void EditMenuCleared() {}                          // the Edit menu loses its items
     virtual void EditMenuFilled(const std::string& /*popupMenu*/) {}  // ... and shows this popup's
     virtual void CurrentCellChanged(const CellKey& /*key*/) {}
-    virtual void StatusCleared() {}                            // a key clears the status text
+    // An edit or a command on a cell begins: what the status bar said of the last one goes.
+    virtual void StatusCleared() {}
+    // An editor refused the text committed to a cell, which kept its value.
+    virtual void CommitRefused(const CommitRefusal& /*why*/) {}
 };
 
 // What a sheet asks of the widget that shows it. Every call is a request to repaint or to

@@ -33,6 +33,7 @@ public:
         status_ = s;
         update();
     }
+    const StatusModel& status() const { return status_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -125,6 +126,16 @@ TForm1::TForm1(MainEvents& events, QWidget* parent)
 
     status_ = new StatusPanel(statusBar());
     statusBar()->addWidget(status_, 1);
+    // The file the image belongs to (elided in the middle, the whole path as its tip) and
+    // the mark of unsaved changes, beside the message panel.
+    fileName_ = new QLabel(statusBar());
+    fileName_->setTextFormat(Qt::PlainText);
+    fileName_->setMinimumWidth(120);
+    fileName_->setMaximumWidth(360);
+    statusBar()->addPermanentWidget(fileName_);
+    modifiedMark_ = new QLabel(statusBar());
+    modifiedMark_->setTextFormat(Qt::PlainText);
+    statusBar()->addPermanentWidget(modifiedMark_);
     auto* corner = new QWidget(statusBar());
     corner->setFixedWidth(statusBar()->sizeHint().height());
     statusBar()->addPermanentWidget(corner);
@@ -391,6 +402,32 @@ void TForm1::selectTreeNode(const ItemPath& path) {
 }
 
 void TForm1::showStatus(const StatusModel& status) { status_->setStatus(status); }
+
+QString TForm1::statusText() const { return QString::fromStdString(status_->status().text); }
+
+void TForm1::showDocument(const DocumentStatusModel& document) {
+    const QString name = QString::fromStdString(document.name);
+    fileName_->setText(fileName_->fontMetrics().elidedText(name, Qt::ElideMiddle, fileName_->maximumWidth()));
+    fileName_->setToolTip(QString::fromStdString(document.path));
+    // The mark keeps its room while hidden, so the file name does not jump on every edit.
+    modifiedMark_->setMinimumWidth(modifiedMark_->fontMetrics().horizontalAdvance(
+                                       QString::fromStdString(document.modifiedMark)) + 8);
+    modifiedMark_->setText(document.modified ? QString::fromStdString(document.modifiedMark) : QString());
+}
+
+FocusPlace TForm1::focusPlace() const {
+    // The window's own focus widget: it stays while another window is active.
+    const QWidget* f = focusWidget();
+    if (!f) return FocusPlace::Elsewhere;
+    if (f == tree_ || tree_->isAncestorOf(f)) return FocusPlace::Tree;
+    if (f == grid_ || grid_->isAncestorOf(f)) return FocusPlace::Sheet;
+    return FocusPlace::Elsewhere;
+}
+
+void TForm1::focusTo(FocusPlace place) {
+    if (place == FocusPlace::Tree) tree_->setFocus(Qt::OtherFocusReason);
+    else if (place == FocusPlace::Sheet && grid_->sheet()) grid_->setFocus(Qt::OtherFocusReason);
+}
 
 void TForm1::showSheet(const std::string& sheetKey, const std::string&) {
     if (sheetKey.empty()) {

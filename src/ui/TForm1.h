@@ -45,6 +45,9 @@ public:
     void setTreeLook(const cmcFont& font, std::uint32_t background) override;
     void selectTreeNode(const ItemPath& path) override;
     void showStatus(const StatusModel& status) override;
+    void showDocument(const DocumentStatusModel& document) override;
+    FocusPlace focusPlace() const override;
+    void focusTo(FocusPlace place) override;
     void showSheet(const std::string& sheetKey, const std::string& caption) override;
     void attachSheet(cuiSheetHost* host) override;
     const TextMetrics* sheetMetrics() const override;
@@ -62,6 +65,10 @@ public:
     QTreeWidget* tree() const { return tree_; }
     cuiGrid* grid() const { return grid_; }
     QLabel* sheetTitle() const { return sheetTitle_; }
+    // The status bar: the message panel's text, the file panel and the modified mark.
+    QString statusText() const;
+    QLabel* fileName() const { return fileName_; }
+    QLabel* modifiedMark() const { return modifiedMark_; }
     // The toolbar's rows, a new row after each wrap separator.
     const std::vector<QToolBar*>& toolbars() const { return toolbars_; }
 
@@ -109,6 +116,8 @@ private:
     QLabel* sheetTitle_ = nullptr;
     cuiGrid* grid_ = nullptr;
     StatusPanel* status_ = nullptr;
+    QLabel* fileName_ = nullptr;
+    QLabel* modifiedMark_ = nullptr;
     bool filling_ = false;
     std::unique_ptr<CloneWindows> cloneWindows_;
 };

@@ -413,7 +413,8 @@ bool cuiGrid::event(QEvent* e) {
 void cuiGrid::keyPressEvent(QKeyEvent* e) {
     if (!sheet_) return QAbstractScrollArea::keyPressEvent(e);
     const SheetKey k = toSheetKey(e);
-    if (k.vk == 0 && k.ch == 0) return QAbstractScrollArea::keyPressEvent(e);
+    // A key the sheet has no use for goes on to the window (Escape to a dialog's Cancel).
+    if ((k.vk == 0 && k.ch == 0) || !sheet_->TakesKey(k)) return QAbstractScrollArea::keyPressEvent(e);
     sheet_->KeyDown(k);
 }
 

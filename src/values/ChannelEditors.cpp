@@ -42,19 +42,47 @@ FrequencyFields FrequencyFieldsOf(const RecordAccessor& record) {
     return {Fld::Mch_FreqR, Fld::Mch_FreqT, true};
 }
 
-std::string FrequencyText(std::uint32_t hz) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%u.%06u", hz / 1'000'000u, hz % 1'000'000u);
+std::string FrequencyText(std::int64_t hz) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(hz / 1'000'000),
+                  static_cast<long long>(hz % 1'000'000));
     return text;
 }
 
-// The typed frequency in Hz on the raster, or nothing when it has no raster point.
-std::optional<std::uint32_t> TypedFrequency(std::string_view text) {
-    const auto mhz = ParseTypedNumber(text, ".");
+constexpr bool OnRaster(std::int64_t hz) { return hz % 2500 == 0 || hz % 3125 == 0; }
+
+// The raster points a channel can hold: from the first above 0 Hz to the last at or below
+// the highest frequency a record stores.
+constexpr std::int64_t kLowestRaster = 2500;
+constexpr std::int64_t kHighestRaster = [] {
+    std::int64_t hz = RecordAccessor::kMaxFrequency / 625 * 625;
+    while (!OnRaster(hz)) hz -= 625;
+    return hz;
+}();
+
+// The typed frequency in Hz on the raster. Nothing when the text holds no number; a text
+// that names no frequency a channel can hold is refused in `r` with the reason and the
+// frequencies the user could have meant.
+std::optional<std::uint32_t> TypedFrequency(cmcCellCapsule& r) {
+    const auto mhz = ParseTypedNumber(r.editText, ".");
     if (!mhz) return std::nullopt;
     const double hz = std::clamp(*mhz * 1'000'000.0 + 0.5, 0.0, static_cast<double>(kTypedHzLimit) + 0.5);
-    const std::int64_t snapped = SnapFrequency(static_cast<std::int64_t>(hz));
-    if (snapped <= 0) return std::nullopt;
+    const auto typed = static_cast<std::int64_t>(hz);
+    if (typed < kLowestRaster || typed > kHighestRaster) {
+        Refuse(r, RefusalReason::OutOfRange, FrequencyText(kLowestRaster), FrequencyText(kHighestRaster));
+        return std::nullopt;
+    }
+    const std::int64_t snapped = SnapFrequency(typed);
+    if (snapped <= 0) {
+        // The raster points on either side of what was typed (the raster is a multiple of
+        // 625 Hz, so the search walks that grid).
+        std::int64_t below = typed - typed % 625;
+        while (!OnRaster(below)) below -= 625;
+        std::int64_t above = typed + (625 - typed % 625) % 625;
+        while (above < typed || !OnRaster(above)) above += 625;
+        Refuse(r, RefusalReason::OffRaster, FrequencyText(below), FrequencyText(above));
+        return std::nullopt;
+    }
     return static_cast<std::uint32_t>(std::min<std::int64_t>(snapped, RecordAccessor::kMaxFrequency));
 }
 
@@ -77,7 +105,7 @@ bool EditFrequency(cmcCellCapsule& r, CellResult& result, RecordAccessor& record
 
     bool changed = false;
     if (r.mode == CellMode::SetText) {
-        if (const auto hz = TypedFrequency(r.editText)) {
+        if (const auto hz = TypedFrequency(r)) {
             changed = *hz != record.get(field);
             record.set(field, *hz);
             if (!transmit) {

@@ -62,4 +62,9 @@ inline void StartTyping(cmcCellCapsule& r, CellResult& result, std::int32_t key)
     OpenEditor(r, result, std::string(1, static_cast<char>(key)), 1, 0);
 }
 
+// Records why a committed text was refused; the caller leaves the value as it was.
+inline void Refuse(cmcCellCapsule& r, RefusalReason reason, std::string lower = {}, std::string upper = {}) {
+    r.refusal = CommitRefusal{reason, std::string(Trim(r.editText)), std::move(lower), std::move(upper), {}};
+}
+
 }  // namespace editors::detail

@@ -4,6 +4,7 @@
 // asks for the in-place editor opens it on the text just shown.
 
 #include "overlay/cmcGTex.h"
+#include "values/EditorKeys.h"
 #include "values/Editors.h"
 #include "values/KeyCodes.h"
 
@@ -403,6 +404,8 @@ bool EditPaddedNumber(cmcCellCapsule& request, CellResult& result, std::int32_t&
     if (const auto typed = CommittedWhole(request); typed && *typed >= min && *typed <= max) {
         value = static_cast<std::int32_t>(*typed);
         changed = true;
+    } else if (typed) {
+        detail::Refuse(request, RefusalReason::OutOfLimits, std::to_string(min), std::to_string(max));
     }
 
     const std::string minus = TypingMinus(min);

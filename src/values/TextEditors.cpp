@@ -10,6 +10,7 @@
 #include <optional>
 #include <charconv>
 #include <array>
+#include <cstdio>
 #include <vector>
 
 namespace editors {
@@ -63,7 +64,13 @@ void DigitKeys(cmcCellCapsule& r, CellResult& result, Starts starts) {
 bool EditText(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t> field) {
     const std::string_view stored(reinterpret_cast<const char*>(field.data()), field.size());
     bool changed = false;
-    if (r.mode == CellMode::SetText || r.mode == CellMode::Pick) {
+    // A typed character the radio cannot show refuses the whole text: written as a space,
+    // the name would no longer be what the technician typed.
+    const auto unshowable = r.mode == CellMode::SetText ? firstUnshowable(r.editText) : std::nullopt;
+    if (unshowable) {
+        Refuse(r, RefusalReason::Unshowable);
+        r.refusal->character = *unshowable;
+    } else if (r.mode == CellMode::SetText || r.mode == CellMode::Pick) {
         const std::string typed = shownToRadio(r.editText, stored);
         changed = typed != stored;
         std::copy(typed.begin(), typed.end(), field.begin());
@@ -140,6 +147,9 @@ bool EditIdentifier(cmcCellCapsule& r, CellResult& result, std::uint32_t& value,
         const std::uint32_t before = value;
         if (!EditHexDigits(r, result, value, view.hexDigits, true)) return false;
         if (value <= view.highest) return true;
+        char highest[16];
+        std::snprintf(highest, sizeof highest, "%0*X", std::clamp(view.hexDigits, 1, 8), view.highest);
+        Refuse(r, RefusalReason::OutOfLimits, "0", highest);
         value = before;
         const CellMode mode = r.mode;
         r.mode = CellMode::Draw;

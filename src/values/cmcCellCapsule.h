@@ -67,6 +67,23 @@ enum CellMarkFlag : std::uint8_t {
     kMarkFlagError = 1u << 3,
 };
 
+// Why an editor refused a committed text. The cell keeps the value it had; the program tells
+// the user the reason and the values that would have been taken, each already written in
+// the cell's own notation ("146.532500"), so the message shows what the user can type.
+enum class RefusalReason : std::uint8_t {
+    OffRaster,    // a frequency with no raster point within the digits typed: `lower`, `upper` the nearest
+    OutOfRange,   // a frequency outside what a channel can hold: `lower` .. `upper`
+    Unshowable,   // a character the radio cannot show: `character`
+    OutOfLimits,  // a number outside the field's limits: `lower` .. `upper`
+};
+
+struct CommitRefusal {
+    RefusalReason reason = RefusalReason::OutOfLimits;
+    std::string typed;      // the text as the user committed it, without surrounding spaces
+    std::string lower, upper;
+    std::string character;  // Unshowable: the first character the radio cannot show
+};
+
 struct cmcCellCapsule {
     const cmcCellCapsule* linked = nullptr;  // the cell a popup or a picked choice belongs to
     std::uint32_t index = 0;                 // extra index (a bank number for check cells)
@@ -101,6 +118,7 @@ struct cmcCellCapsule {
     bool execute = false;                    // out: Enter asked a procedure cell to run its procedure
     std::uint32_t changeFlags = 0;           // out: CellChangeFlag
     std::optional<std::int32_t> selectFrom, selectTo;  // out: select the cells of this index range
+    std::optional<CommitRefusal> refusal;    // out, with SetText: the text was refused, and why
 };
 
 // Result of the routine: nothing further, a popup list was opened, or the owner is to

@@ -16,6 +16,9 @@ struct FakeView : MainView {
     std::optional<TreeNodeModel> tree;
     ItemPath selected;
     StatusModel status;
+    std::optional<DocumentStatusModel> document;
+    // Where the keyboard is. As the toolkit does, disabling the window takes it away.
+    FocusPlace focus = FocusPlace::Tree;
     std::string sheetKey, sheetCaption;
     std::int32_t treeWidth = 0;
     bool visible = true, enabled = true, closeRequested = false;
@@ -63,6 +66,9 @@ struct FakeView : MainView {
     void setTreeLook(const cmcFont&, std::uint32_t) override {}
     void selectTreeNode(const ItemPath& p) override { selected = p; }
     void showStatus(const StatusModel& s) override { status = s; }
+    void showDocument(const DocumentStatusModel& d) override { document = d; }
+    FocusPlace focusPlace() const override { return focus; }
+    void focusTo(FocusPlace place) override { focus = place; }
     void showSheet(const std::string& key, const std::string& caption) override {
         sheetKey = key;
         sheetCaption = caption;
@@ -70,7 +76,10 @@ struct FakeView : MainView {
     void setTreePanelWidth(std::int32_t w) override { treeWidth = w; }
     bool isVisible() const override { return visible; }
     bool isEnabled() const override { return enabled; }
-    void setEnabled(bool e) override { enabled = e; }
+    void setEnabled(bool e) override {
+        enabled = e;
+        if (!e) focus = FocusPlace::Elsewhere;
+    }
     std::optional<WinRect> restoredBounds() const override { return bounds; }
     std::int32_t treePanelWidth() const override { return treeWidth; }
     void requestClose() override { closeRequested = true; }

@@ -65,13 +65,13 @@ TEST_F(EditorFocus, TheFocusStateFollowsTheFocusAndAMenuOverTheGridIsNoLoss) {
     struct Case {
         SheetFocus to;
         bool committed, editorOpen, focused;
-        std::vector<std::string> told;  // what the program hears (after the commit's own "9")
+        std::vector<std::string> told;  // what the program hears (a commit clears the status, "4", then "9")
     };
     const std::vector<Case> cases{
         {SheetFocus::Editor, false, true, true, {}},
         {SheetFocus::Menu, false, true, true, {}},
-        {SheetFocus::Grid, true, false, true, {"9"}},
-        {SheetFocus::Elsewhere, true, false, false, {"9", "10", "9"}},
+        {SheetFocus::Grid, true, false, true, {"4", "9"}},
+        {SheetFocus::Elsewhere, true, false, false, {"4", "9", "10", "9"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.to));

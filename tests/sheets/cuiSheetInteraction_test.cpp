@@ -80,7 +80,10 @@ TEST_F(SheetFixture, MovesFindTheNearestSelectableCellAcrossIrregularRows) {
     EXPECT_EQ(sheet->Current(), (SheetPos{0, 0})) << "Ctrl+Down is not a move";
     site.told.clear();
     sheet->KeyDown(Key(vk::kDown));
-    EXPECT_EQ(site.told, (std::vector<std::string>{"4", "19 1101[0]"})) << "a move reports the new current cell";
+    EXPECT_EQ(site.told, (std::vector<std::string>{"19 1101[0]"}))
+        << "a move reports the new current cell and leaves the status text in view";
+    sheet->KeyDown({0, cellkey::kEnter, false, false, false});
+    EXPECT_EQ(site.told.at(1), "4") << "an action on the cell clears it";
 }
 
 TEST_F(SheetFixture, AFramedListWrapsSingleStepsButNotPages) {

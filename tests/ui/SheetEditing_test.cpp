@@ -8,11 +8,13 @@
 #include "app/indMain.h"
 #include "overlay/CellNames.h"
 #include "overlay/Colours.h"
+#include "platform/Beep.h"
 #include "ui/TForm1.h"
 #include "ui/cuiGrid.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -122,6 +124,36 @@ TEST_F(BankEditing, KeypadEnterClosesTheEditorAndCommitsNotTheEditMenusShortcut)
     QTest::keyClick(grid->editor(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(grid->editor()->isVisible());
     EXPECT_EQ(Shown(freq).rfind("145.3", 0), 0u) << Shown(freq);
+}
+
+// Typed and closed with Enter as a technician does: the cell keeps its frequency, the
+// status bar says why, and the program beeps once; the reason stays while the user moves on.
+TEST_F(BankEditing, ARefusedFrequencySaysWhyInTheStatusBarAndBeepsOnce) {
+    ASSERT_NE(sheet, nullptr);
+    platform::CountingBeeper beeper;
+    platform::ScopedBeeper useBeeper(beeper);
+    const SheetPos freq = Find(CellIdOf("CL_Mch_FreqR"), 1);
+    const std::string before = Shown(freq);
+    const cmcEeprom image = controller.CurrentImage();
+    TypeInto(freq, "146.533");
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    EXPECT_FALSE(grid->editor()->isVisible());
+    EXPECT_EQ(Shown(freq), before);
+    EXPECT_TRUE(controller.CurrentImage().Equals(image));
+    const QString refused = form.statusText();
+    EXPECT_TRUE(refused.startsWith("\"146.533\" was not taken")) << refused.toStdString();
+    EXPECT_TRUE(refused.contains("146.532500") && refused.contains("146.534375")) << refused.toStdString();
+    EXPECT_EQ(beeper.count, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(form.statusText(), refused) << "moving on keeps the reason in view";
+
+    // Out of range: the range is named.
+    TypeInto(freq, "999");
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    EXPECT_EQ(Shown(freq), before);
+    EXPECT_TRUE(form.statusText().contains("799.997500")) << form.statusText().toStdString();
+    EXPECT_EQ(beeper.count, 2);
+    EXPECT_TRUE(form.modifiedMark()->text().isEmpty()) << "nothing changed";
 }
 
 TEST_F(BankEditing, TheWheelCommitsTheEditBeforeTheSheetMoves) {

@@ -86,17 +86,36 @@ TEST(SnapFrequency, FindsTheRasterWithinTheTypedPrecision) {
 
 // --- EditFrequency --------------------------------------------------------------------------
 
-TEST_F(ChannelEditorsTest, TypedFrequenciesAreSnappedOrRejected) {
+// A rejected text keeps the stored frequency and says why, naming what the user could
+// type instead: the raster points on either side, or the range a channel can hold.
+TEST_F(ChannelEditorsTest, TypedFrequenciesAreSnappedOrRejectedWithTheReason) {
+    struct Refused {
+        RefusalReason reason;
+        const char* lower;
+        const char* upper;
+    };
+    constexpr Refused kRange{RefusalReason::OutOfRange, "0.002500", "799.997500"};
     struct Case {
         const char* typed;
         std::uint32_t stored;  // 146.0 when the text is rejected
+        std::optional<Refused> refused;
     };
     const Case cases[] = {
-        {"146.52", 146'520'000}, {"146.521", 146'521'875}, {" 146.006 MHz", 146'006'250},
-        {"146.5231", 146'000'000}, {"146.0001", 146'000'000}, {"MHz", 146'000'000},
-        {"0", 146'000'000},  // no frequency at all
-        {"900", 146'000'000},  // beyond the radio's range: no raster point is left
-        {"799.99", 799'990'000},
+        {"146.52", 146'520'000, {}},
+        {"146.521", 146'521'875, {}},
+        {" 146.006 MHz", 146'006'250, {}},
+        {"146.533", 146'000'000, Refused{RefusalReason::OffRaster, "146.532500", "146.534375"}},
+        {"146.5231", 146'000'000, Refused{RefusalReason::OffRaster, "146.522500", "146.525000"}},
+        {"146.0001", 146'000'000, Refused{RefusalReason::OffRaster, "146.000000", "146.002500"}},
+        {"MHz", 146'000'000, {}},  // no number: nothing to refuse
+        {"0", 146'000'000, kRange},
+        {"0.002", 146'000'000, kRange},
+        {"0.0025", 2'500, {}},
+        {"999", 146'000'000, kRange},
+        {"900", 146'000'000, kRange},
+        {"799.99", 799'990'000, {}},
+        {"799.9975", 799'997'500, {}},
+        {"799.998", 146'000'000, kRange},
     };
     for (const Case& c : cases) {
         Use(146'000'000, 150'000'000);
@@ -104,6 +123,13 @@ TEST_F(ChannelEditorsTest, TypedFrequenciesAreSnappedOrRejected) {
         EXPECT_EQ(Frequency(r, false), c.stored != 146'000'000) << c.typed;
         EXPECT_EQ(record.get(Fld::Mch_FreqR), c.stored) << c.typed;
         EXPECT_EQ(record.get(Fld::Mch_FreqT), 150'000'000u) << c.typed;
+        ASSERT_EQ(r.refusal.has_value(), c.refused.has_value()) << c.typed;
+        if (!c.refused) continue;
+        EXPECT_EQ(r.refusal->reason, c.refused->reason) << c.typed;
+        EXPECT_EQ(r.refusal->typed, std::string(c.typed)) << "the text as typed";
+        EXPECT_EQ(r.refusal->lower, c.refused->lower) << c.typed;
+        EXPECT_EQ(r.refusal->upper, c.refused->upper) << c.typed;
+        EXPECT_EQ(r.displayText, "146.000000") << "the cell shows the value it kept";
     }
 }
 

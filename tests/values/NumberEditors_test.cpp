@@ -537,17 +537,25 @@ TEST(EditMinSec, StepsWrapAndTypingKeys) {
 
 // --- EditPaddedNumber ----------------------------------------------------------------------------
 
+// A number outside the limits is refused and names them; a text without a number is no
+// entry at all and refuses nothing.
 TEST(EditPaddedNumber, AcceptsOnlyNumbersInRange) {
     const struct {
         const char* text;
-        bool accepted;
-    } cases[] = {{"123", true}, {"4095", true}, {"4096", false}, {"-1", false}, {"", false}, {"x", false}};
+        bool accepted, refused;
+    } cases[] = {{"123", true, false}, {"4095", true, false}, {"4096", false, true},
+                 {"-1", false, true},  {"", false, false},    {"x", false, false}};
     for (const auto& c : cases) {
         std::int32_t value = 7;
         cmcCellCapsule r = TypedRequest(c.text);
         CellResult result = CellResult::None;
         EXPECT_EQ(editors::EditPaddedNumber(r, result, value, 4, 0, 4095), c.accepted) << c.text;
         EXPECT_EQ(value, c.accepted ? std::stoi(c.text) : 7) << c.text;
+        ASSERT_EQ(r.refusal.has_value(), c.refused) << c.text;
+        if (!c.refused) continue;
+        EXPECT_EQ(r.refusal->reason, RefusalReason::OutOfLimits);
+        EXPECT_EQ(r.refusal->lower, "0");
+        EXPECT_EQ(r.refusal->upper, "4095");
     }
 }
 

@@ -49,10 +49,11 @@ TEST(EditText, ADrawShowsTheFieldAsStoredAndOnlyACommitWritesIt) {
         {Bytes{0xFF, 0xFF, 0xFF}, std::nullopt, Bytes{0xFF, 0xFF, 0xFF}, kUnshown + kUnshown + kUnshown, false},
         {Bytes{'A', 0x07, 'B', 0xC4, ' ', ' '}, std::nullopt, Bytes{'A', 0x07, 'B', 0xC4, ' ', ' '},
          "A" + kUnshown + "B" + kUnshown, false},
-        // Committed: the text is normalised to the radio's codes, space-filled; one space
-        // stands for a character it cannot show; a placeholder keeps the byte it stood for.
+        // Committed: the text is normalised to the radio's codes, space-filled; a text with
+        // a character the radio cannot show is refused whole; a placeholder keeps the byte
+        // it stood for.
         {Bytes{0x00, 0x00, 0x00, 0x00}, "AB", Of("AB  "), "AB", true},
-        {Of("      "), "Caf\xC3\xA9 1", Of("Caf  1"), "Caf  1", true},
+        {Of("Old 1 "), "Caf\xC3\xA9 1", Of("Old 1 "), "Old 1", false},
         {Bytes{'A', 0x07, 'B', 0xC4, ' ', ' '}, "A" + kUnshown + "B" + kUnshown,
          Bytes{'A', 0x07, 'B', 0xC4, ' ', ' '}, "A" + kUnshown + "B" + kUnshown, false},
         {Bytes{'A', 0x07, 'B', 0xC4, ' ', ' '}, "A" + kUnshown + "C", Bytes{'A', 0x07, 'C', ' ', ' ', ' '},
@@ -71,6 +72,29 @@ TEST(EditText, ADrawShowsTheFieldAsStoredAndOnlyACommitWritesIt) {
         EXPECT_EQ(r.editLength, static_cast<std::int32_t>(c.shown.size()));
         EXPECT_EQ(result, CellResult::None);
     }
+}
+
+// The refusal names the first character the radio cannot show, whole (all its bytes).
+TEST(EditText, ATextWithACharacterTheRadioCannotShowIsRefusedNamingIt) {
+    const struct {
+        std::string typed, character;
+    } cases[] = {{"Caf\xC3\xA9", "\xC3\xA9"}, {"A\tB", "\t"}, {"\xE2\x82\xAC 5", "\xE2\x82\xAC"}};
+    for (const auto& c : cases) {
+        Bytes field = Of("Depot   ");
+        cmcCellCapsule r = TypedRequest(c.typed);
+        CellResult result = CellResult::None;
+        EXPECT_FALSE(editors::EditText(r, result, field)) << c.typed;
+        EXPECT_EQ(field, Of("Depot   ")) << c.typed;
+        ASSERT_TRUE(r.refusal) << c.typed;
+        EXPECT_EQ(r.refusal->reason, RefusalReason::Unshowable);
+        EXPECT_EQ(r.refusal->character, c.character);
+    }
+    // A placeholder stands for a stored code, not for a typed character.
+    Bytes field = Bytes{'A', 0x07, 'B'};
+    cmcCellCapsule r = TypedRequest("A" + kUnshown + "C");
+    CellResult result = CellResult::None;
+    EXPECT_TRUE(editors::EditText(r, result, field));
+    EXPECT_FALSE(r.refusal);
 }
 
 TEST(EditText, KeysOpenTheEditor) {
