@@ -323,7 +323,13 @@ CellResult CheckChannels(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     return CellResult::None;
 }
 
+// The user tones and the two-tone decoder windows are two readings of one block of the
+// radio's memory: the LMR radios keep their two-tone windows there, the PMR radios their
+// user tones. On an LMR kind the "user tone windows" are pieces of neighbouring two-tone
+// windows, so an upside-down pair there is no fault of anything the technician can see.
 CellResult CheckUserTones(CellContext& c, cmcCellCapsule& r, std::int32_t) {
+    const Layout layout = LayoutOf(c);
+    if (layout == kLmr || layout == kLmrP25) return CellResult::None;
     r.markFlags |= MarksOf(c, CategoryOf("CT_UserTone"), kUserToneBounds, 0, 14);
     return CellResult::None;
 }

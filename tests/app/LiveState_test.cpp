@@ -360,7 +360,10 @@ TEST_F(LiveStateTest, CalibrationPointTwoIsRefusedUntilPointOneIsConfirmed) {
 
 TEST_F(LiveStateTest, TheTreeMarksAndBankIconsFollowEveryReplacement) {
     // A same-kind file with a warning (a user tone window upside down) and a bank with a
-    // channel; the initial image has neither.
+    // channel; the initial image has neither. User tones are a PMR kind's.
+    dialogs.dialogs.answer(DlgAnswer::Ok);
+    controller.ChangeModel(6, true);
+    ASSERT_EQ(controller.ModelKind(), 6);
     auto setWord = [&](std::int32_t a, std::uint16_t v) {
         controller.CurrentImage().SetByte(a, static_cast<std::uint8_t>(v >> 8));
         controller.CurrentImage().SetByte(a + 1, static_cast<std::uint8_t>(v));
@@ -383,7 +386,7 @@ TEST_F(LiveStateTest, TheTreeMarksAndBankIconsFollowEveryReplacement) {
     // Bank 5's icon: 4 or 5 plain, 6 or 7 with flag A.
     auto bank5FlagA = [&] {
         time.clock.advance(30);  // the posted bank message
-        const std::string link = "[St_ChBank]GI_Sheet_Mch_LMR_Mob,Bank 5";
+        const std::string link = "[St_ChBank]GI_Sheet_Mch_PMR_Mob,Bank 5";
         const cuiTreeNode* node = controller.Tree()->NodeAt(controller.Tree()->FindLink(link));
         return node && (node->shown.imageIndex == 6 || node->shown.imageIndex == 7);
     };

@@ -108,6 +108,44 @@ TEST_F(ProductOverlayTest, TheSheetOfEveryTreeNodeBuildsForEveryModelKind) {
     }
 }
 
+// User tones and two-tone windows are two readings of one block of the radio's memory: the
+// LMR radios keep two-tone windows there, the others user tones. Each kind's tree reaches
+// the cells of its own reading only; a cell of the other would write over what the radio
+// keeps there (and a clone write of an LMR kind recomputes the windows over it).
+TEST_F(ProductOverlayTest, EachKindReachesOnlyItsReadingOfTheUserToneAndTwoToneBlock) {
+    auto startsWith = [](const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; };
+    for (int kind = 0; kind < 8; ++kind) {
+        SCOPED_TRACE(testing::Message() << "model kind " << kind);
+        settings.modelType = kind;
+        indMain controller(settings, events);
+        controller.BuildTree();
+        std::set<std::string> userTone, twoTone;  // "sheet: cell" of each reading
+        for (const std::string& link : TreeSheets(controller)) {
+            controller.OpenSheetRef(link);
+            ASSERT_TRUE(controller.Sheet() && controller.Sheet()->grid) << link;
+            cuiSheet& sheet = *controller.Sheet()->grid;
+            for (std::int32_t row = 0; row < sheet.RowCount(); ++row) {
+                for (std::int32_t col = 0; col < sheet.ColCount(); ++col) {
+                    const CellKey& key = sheet.CellAt(col, row).key;
+                    if (key.id == kNoCellId) continue;
+                    const std::string name(CellIdName(key.id));
+                    if (key.category == CategoryOf("CT_UserTone") || startsWith(name, "CL_UTone_"))
+                        userTone.insert(link + ": " + name);
+                    if (key.category == CategoryOf("CT_2Tone_Code") || startsWith(name, "CL_2T_"))
+                        twoTone.insert(link + ": " + name);
+                }
+            }
+        }
+        if (model::isLmr(kind)) {
+            EXPECT_EQ(userTone, std::set<std::string>{});
+            EXPECT_TRUE(twoTone.count("GI_Sheet_2Tone: CL_2T_RxFreq_1st"));
+        } else {
+            EXPECT_EQ(twoTone, std::set<std::string>{});
+            EXPECT_TRUE(userTone.count("GI_Sheet_UserTone: CL_UTone_Encode"));
+        }
+    }
+}
+
 // The warning check's list: each check names a sheet some model's tree reaches, and a
 // fault in a table marks the sheet that holds it (a clean image marks nothing).
 TEST_F(ProductOverlayTest, TheWarningCheckListMarksTheSheetThatHoldsAFault) {
@@ -135,14 +173,17 @@ TEST_F(ProductOverlayTest, TheWarningCheckListMarksTheSheetThatHoldsAFault) {
         const char* fault;
         void (*make)(cmcEeprom&, decltype(setWord)&);
         bool error;
-        const char* link;
+        const char* link;  // none: the bytes are no fault on this kind
+    };
+    auto upsideDownUserTone = [](cmcEeprom& e, decltype(setWord)& w) {
+        w(e, 0x16D79, 10000), w(e, 0x16D97, 11000), w(e, 0x16D99, 9000);
     };
     const Case cases[] = {
         {7, "killer address among the group addresses",
          [](cmcEeprom& e, decltype(setWord)& w) { w(e, 0x17B5E, 200); }, true, "GI_Sheet_Msk"},
-        {4, "user tone window upside down",
-         [](cmcEeprom& e, decltype(setWord)& w) { w(e, 0x16D79, 10000), w(e, 0x16D97, 11000), w(e, 0x16D99, 9000); },
-         false, "GI_Sheet_UserTone"},
+        {6, "user tone window upside down", upsideDownUserTone, false, "GI_Sheet_UserTone"},
+        // On the LMR kinds the same bytes are two-tone windows, which have no such order.
+        {4, "the same bytes on an LMR kind", upsideDownUserTone, false, nullptr},
         {5, "selected NAC channel sending a receive-any code",
          [](cmcEeprom& e, decltype(setWord)& w) { e.SetByte(0x16953, 0x80), w(e, 0x194D2 + 2, 0xF7E); }, true,
          "GI_Sheet_DigiNac"},
@@ -162,6 +203,10 @@ TEST_F(ProductOverlayTest, TheWarningCheckListMarksTheSheetThatHoldsAFault) {
         EXPECT_EQ(clean.errors() + clean.warnings(), 0);
         c.make(image, setWord);
         const auto found = check.Run(controller.Cells(), model::familyText(c.kind));
+        if (!c.link) {
+            EXPECT_EQ(found.errors() + found.warnings(), 0);
+            continue;
+        }
         const auto& links = c.error ? found.errorLinks : found.warningLinks;
         EXPECT_EQ(links, std::vector<std::string>{c.link});
     }

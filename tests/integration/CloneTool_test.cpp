@@ -156,8 +156,10 @@ TEST(CloneToolTest, AHandheldFileIsNotWrittenToAMobileRadio) {
 }
 
 // The radio holds the copy prepared for it, with the two-tone windows for its revision
-// (3 % for 1.0, computed by hand) and its level at 0x108. The file carries a warning (user
-// tone 15's decoder window upside down: 200.0 Hz to 100.0 Hz), which does not stop a write.
+// (3 % for 1.0, computed by hand) and its level at 0x108. The file's windows of codes 4 and 5
+// are stale (code 4's last bound 400.0 Hz, code 5's first 100.0 Hz, though neither has a
+// tone): read as a user tone's window they would run upside down, but an LMR radio keeps
+// two-tone windows there, so the check finds nothing and the radio gets the tones' windows.
 TEST(CloneToolTest, WrittenRadioHoldsThePreparedCopyWithTheWindowsForItsRevision) {
     cmcGTex overlay;
     overlay.AttachFile(std::string(TRELVIX_SOURCE_DIR) + "/data/Trelvix.OVL");
@@ -165,8 +167,8 @@ TEST(CloneToolTest, WrittenRadioHoldsThePreparedCopyWithTheWindowsForItsRevision
     testsupport::TempDir dir;
     const std::string file =
         writableFile(dir.file("tones.tdf"), "Init_LMR_Mob.tdf", testsupport::TwoToneCode{3, 10000, 2550});
-    patchFile(file, 0x16D97 + 4 * 14, {0x07, 0xD0, 0x03, 0xE8});
-    ASSERT_GT(checkFile(file).warnings(), 0);
+    patchFile(file, 0x16D71 + 8 * 4 + 6, {0x0F, 0xA0, 0x03, 0xE8});
+    ASSERT_EQ(checkFile(file).warnings(), 0);
     ASSERT_EQ(checkFile(file).errors(), 0);
     RadioSimProcess sim({"--mobile", "--save", dir.file("radio.tdf"), "--level", "3", "--revision", "1.0"});
     ASSERT_FALSE(sim.device().empty());
@@ -175,8 +177,55 @@ TEST(CloneToolTest, WrittenRadioHoldsThePreparedCopyWithTheWindowsForItsRevision
     ASSERT_EQ(sim.terminate(), 0);
     testsupport::OpenedFile opened = testsupport::openFile(file);
     testsupport::setWindows(opened.image, 3, 9700, 10300, 2474, 2627);
+    testsupport::setWindows(opened.image, 4, 0, 0, 0, 0);
+    testsupport::setWindows(opened.image, 5, 0, 0, 0, 0);
     EXPECT_EQ(testsupport::differencesFromPrepared(testsupport::eepromOf(dir.file("radio.tdf")), opened.image, opened.initial,
                                                    opened.kind, 3),
+              std::vector<std::int32_t>{});
+}
+
+// A PMR radio keeps its user tones where an LMR radio keeps two-tone windows; no window is
+// computed over them. Tone 1 sends 1000.0 Hz and accepts 970.0 to 1030.0 Hz; tone 15's
+// window is upside down (200.0 Hz to 100.0 Hz), a warning, which does not stop a write. The
+// radio's block, found through the PTBL it received, holds these bytes as written here and
+// the initial image's everywhere else.
+TEST(CloneToolTest, APmrRadioReceivesItsUserTonesByteForByte) {
+    cmcGTex overlay;
+    overlay.AttachFile(std::string(TRELVIX_SOURCE_DIR) + "/data/Trelvix.OVL");
+    ScopedGTex install(overlay);
+    testsupport::TempDir dir;
+    constexpr std::int32_t kBlock = 0x16D79;  // 128 bytes: encode words, then window pairs
+    const std::string file = writableFile(dir.file("pmr.tdf"), "Init_PMR_Mob.tdf");
+    patchFile(file, kBlock, {0x27, 0x10});
+    patchFile(file, kBlock + 30, {0x25, 0xE4, 0x28, 0x3C});
+    patchFile(file, kBlock + 30 + 4 * 14, {0x07, 0xD0, 0x03, 0xE8});
+    ASSERT_GT(checkFile(file).warnings(), 0);
+    ASSERT_EQ(checkFile(file).errors(), 0);
+    RadioSimProcess sim({"--mobile", "--save", dir.file("radio.tdf"), "--level", "3", "--revision", "1.0"});
+    ASSERT_FALSE(sim.device().empty());
+    const ToolRun run = clone({"write", "--port", sim.device(), "--in", file, "--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(sim.terminate(), 0);
+
+    const cmcEeprom radio = testsupport::eepromOf(dir.file("radio.tdf"));
+    auto word = [&](std::int32_t a) { return radio.GetByte(a) << 8 | radio.GetByte(a + 1); };
+    const std::int32_t base = word(0x114), table = word(0x126) - base + 0x200;
+    std::int32_t block = -1;
+    for (int i = 0; i < word(0x124); ++i) {
+        if (word(table + 10 * i) == 12) block = word(table + 10 * i + 6) - base + 0x200;
+    }
+    ASSERT_GT(block, 0) << "the radio received structure 12";
+    testsupport::OpenedFile opened = testsupport::openFile(file);
+    std::vector<std::uint8_t> expected(128), held(128);
+    for (std::int32_t i = 0; i < 128; ++i) {
+        expected[static_cast<std::size_t>(i)] = opened.initial.GetByte(kBlock + i);
+        held[static_cast<std::size_t>(i)] = radio.GetByte(block + i);
+    }
+    const std::pair<std::int32_t, std::vector<std::uint8_t>> written[] = {
+        {0, {0x27, 0x10}}, {30, {0x25, 0xE4, 0x28, 0x3C}}, {30 + 4 * 14, {0x07, 0xD0, 0x03, 0xE8}}};
+    for (const auto& [at, bytes] : written) std::copy(bytes.begin(), bytes.end(), expected.begin() + at);
+    EXPECT_EQ(held, expected);
+    EXPECT_EQ(testsupport::differencesFromPrepared(radio, opened.image, opened.initial, opened.kind, 3),
               std::vector<std::int32_t>{});
 }
 

@@ -145,6 +145,7 @@ TEST_F(SignallingCellsTest, ATwoToneFrequencySetsItsWindowAndRowZeroIsNoCode) {
 }
 
 TEST_F(SignallingCellsTest, AnUpsideDownUserToneWindowIsWarnedOfAndGathered) {
+    context.kind = kPmrHandheld;
     Bytes(0x16D97 + 4 * 14, {0x27, 0x10, 0x25, 0xE4});  // tone 14: 1000.0 .. 970.0 Hz
     for (const char* bound : {"CT_UserTone.CL_UTone_Dec_Low[14]", "CT_UserTone.CL_UTone_Dec_High[14]"}) {
         EXPECT_EQ(Run(bound).markFlags & kBoth, kMarkFlagWarning) << bound;
@@ -152,6 +153,24 @@ TEST_F(SignallingCellsTest, AnUpsideDownUserToneWindowIsWarnedOfAndGathered) {
     EXPECT_EQ(Run("CT_Null.CL_Check_User_Tone_Encode").markFlags & kBoth, kMarkFlagWarning);
     Run("CT_UserTone.CL_UTone_Dec_High[14]", CellMode::SetText, "1030");
     EXPECT_EQ(Run("CT_Null.CL_Check_User_Tone_Encode").markFlags & kBoth, 0);
+}
+
+// The user tones share their block with the two-tone windows of the LMR radios. Two-tone
+// code 4 (280.0 and 300.0 Hz) and code 5 (250.0 Hz) with their 3 % windows, by hand: read
+// as user tone 0's window they run from code 4's upper bound 309.0 Hz down to code 5's
+// lower bound 242.5 Hz. That is a fault only where the block holds user tones.
+TEST_F(SignallingCellsTest, TheUserToneCheckJudgesTheSharedBlockOnlyWhereItHoldsUserTones) {
+    Bytes(0x16D71 + 8 * 4, {0x0A, 0x9C, 0x0B, 0x44, 0x0B, 0x5E, 0x0C, 0x12});  // 271.6 288.4 291.0 309.0
+    Bytes(0x16D71 + 8 * 5, {0x09, 0x79, 0x0A, 0x0F});                          // 242.5 257.5
+    for (int kind = 0; kind < 8; ++kind) {
+        context.kind = kind;
+        const bool lmr = kind == 0 || kind == 1 || kind == 4 || kind == 5;
+        EXPECT_EQ(Run("CT_Null.CL_Check_User_Tone_Encode").markFlags & kBoth, lmr ? 0 : kMarkFlagWarning)
+            << "model " << kind;
+    }
+    context.kind = kPmrHandheld;
+    EXPECT_EQ(Run("CT_UserTone.CL_UTone_Dec_Low[0]").displayText, "309.0");
+    EXPECT_EQ(Run("CT_UserTone.CL_UTone_Dec_High[0]").displayText, "242.5");
 }
 
 TEST_F(SignallingCellsTest, CheckCellsGatherMarksOnlyWhereTheModelUsesThem) {
