@@ -8,6 +8,7 @@ namespace {
 // Two differing stretches closer than this become one run: the equal bytes between them
 // cost less than a run of their own.
 constexpr std::int32_t kJoinGap = 8;
+constexpr std::int32_t kBlock = 256;
 
 const std::string kNoName;
 
@@ -24,8 +25,9 @@ EditHistory::Step EditHistory::Difference(const std::uint8_t* from, const std::u
     Step step;
     std::int32_t i = 0;
     while (i < size) {
-        // The next differing byte, found a word at a time across the long equal stretches.
-        while (i + 8 <= size && std::memcmp(from + i, to + i, 8) == 0) i += 8;
+        // The next differing byte: the long equal stretches are passed a block at a time,
+        // so a one-cell edit costs little more than one compare of the image.
+        while (i + kBlock <= size && std::memcmp(from + i, to + i, kBlock) == 0) i += kBlock;
         while (i < size && from[i] == to[i]) ++i;
         if (i >= size) break;
         const std::int32_t start = i;
