@@ -46,7 +46,9 @@ void cuiCellContext::RunCommand(CellCommand command, std::int32_t argument) {
         case CellCommand::CloneInfo: c.CloneInformation(); break;
         case CellCommand::ComPortDialog: c.ComPortDialog(); break;
         case CellCommand::MeasuredValues: c.Events().Post(EvMsg::OpenAdWindow); break;
-        case CellCommand::Refresh: c.AfterCellChange(); break;
+        case CellCommand::Refresh: c.AfterCellChange(static_cast<std::uint32_t>(argument)); break;
+        case CellCommand::Undo: c.Undo(); break;
+        case CellCommand::Redo: c.Redo(); break;
         case CellCommand::MeasuredValuesUpdate:
             c.Settings().adWindowOpen = true;
             c.UpdateMeasuredValues();
@@ -59,6 +61,11 @@ void cuiCellContext::RunCommand(CellCommand command, std::int32_t argument) {
         case CellCommand::BanksChanged: c.Events().Post(EvMsg::BanksChanged); break;
         case CellCommand::BankName: c.Events().PostText(EvMsg::BankName, 0, argument, c.BankLabel(argument)); break;
     }
+}
+
+std::string cuiCellContext::HistoryStep(bool redo) const {
+    const EditHistory& history = controller_.History();
+    return redo ? history.RedoName() : history.UndoName();
 }
 
 std::span<const std::uint8_t> cuiCellContext::ModelInformation() const {

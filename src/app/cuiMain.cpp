@@ -115,6 +115,7 @@ void cuiMain::BuildMainWindow(MainView& view) {
     radio_.Assign(initial_);
     static_cast<void>(rules_->BuildParameterTable(current_, false));
     MarkSaved();
+    history_.Start(current_);
     CloseSheet();
     reference_.Assign(initial_);
 

@@ -14,6 +14,7 @@
 #include "app/CloneSession.h"
 #include "app/CloneView.h"
 #include "app/DocumentService.h"
+#include "app/EditHistory.h"
 #include "app/MainView.h"
 #include "app/cmcEvMan.h"
 #include "app/cuiSheetHost.h"
@@ -116,7 +117,8 @@ public:
     void SetCurrentFileName(const std::string& path);
     bool IsUntitled() const { return currentFileName_.empty(); }
     std::string DisplayName() const;
-    // Sets the modified flag when the current image differs from the saved one.
+    // The modified flag follows whether the current image differs from the saved one: an
+    // edit sets it, and undoing back to the saved state clears it again.
     void CheckModified();
     bool Modified() const { return modified_; }
     const std::string& CurrentFileName() const { return currentFileName_; }
@@ -142,9 +144,20 @@ public:
     OpenSheet* Sheet() { return sheets_.Sheet(); }
     const std::list<SheetMemory>& SheetMemoryList() const { return sheets_.Memory(); }
     void RequestWarningCheck() { warningCheck_.Request(); }
-    // After a cell changed the image: the modified flag, the menus and toolbar, and the
-    // tree's marks follow.
-    void AfterCellChange();
+    // After a cell changed the image: what changed becomes one step of the history (named
+    // by what the cell's change flags say it was), and the modified flag, the menus and
+    // toolbar, and the tree's marks follow.
+    void AfterCellChange(std::uint32_t changeFlags = 0);
+    // The same for a command that names its step ("Paste 5 rows"): the step brings `sheet`
+    // (the open sheet when empty) back into view with the rows first..last of its current
+    // cell's identifier selected (none when first > last).
+    void AfterUserChange(const std::string& stepName, const std::string& sheet = {}, std::int32_t firstRow = 0,
+                         std::int32_t lastRow = -1);
+    // Takes back the last step, or does again the last step taken back, and shows where it
+    // happened. False when there was nothing to do (or a radio operation runs).
+    bool Undo();
+    bool Redo();
+    const EditHistory& History() const { return history_; }
     void Tick();
     void RefreshBankLabels();
 
@@ -260,6 +273,9 @@ protected:
     // The end of every replacement: the sheet reopens on the new image, and the tree's
     // names, marks and bank icons follow it at once.
     void ShowReplacedImage();
+    // Changes a live adjustment or a procedure made on a connected radio are the radio's
+    // now: they join the image without a step of the history.
+    void TakeLiveChanges() { history_.Absorb(current_); }
 
     std::int32_t modelCode_ = 0;
     std::int32_t extraCode_ = 0;
@@ -289,6 +305,16 @@ private:
     CloneView* Windows() { return view_ ? view_->cloneView() : nullptr; }
     void TreeSelectionDue();
     void ShowTreeMarks(const cuiWarningCheck::Result& result);
+    // Records what changed since the last step; live adjustment values the user sent are
+    // the radio's and are taken into the history's reference first.
+    void RecordStep(const std::string& name, StepPlace place);
+    void TakeLiveEdits();
+    // The open sheet and its current cell, where a step without a place of its own happened.
+    StepPlace PlaceNow() const;
+    // After Undo or Redo: the step's sheet opens with its cell current and its rows selected,
+    // and everything that shows the image follows it.
+    bool MoveInHistory(bool redo);
+    void ShowStepPlace(const StepPlace& place);
 
     indEnviron& settings_;
     cmcEvMan& events_;
@@ -297,6 +323,7 @@ private:
     DocumentService documents_;
     MainView* view_ = nullptr;
     cmcEeprom current_, radio_, saved_, initial_, reference_;
+    EditHistory history_;
     std::string workingDirectory_;
     std::string dataDirectory_;
     std::string currentFileName_;

@@ -280,6 +280,8 @@ void cuiMain::EndLive(const CloneOutcome& outcome) {
     }
     liveConfirms_.clear();
     LiveRequestEnded(outcome.ok());
+    // A reply lands in the current image (an RSSI reading); it is the radio's, no step.
+    TakeLiveChanges();
     if (!outcome.message.empty()) Tell(outcome.message, DlgIcon::Error);
     events_.Send(EvMsg::RedrawBound);
 }

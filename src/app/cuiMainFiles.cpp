@@ -59,17 +59,10 @@ void cuiMain::SetCurrentFileName(const std::string& path) {
 }
 
 void cuiMain::CheckModified() {
-    // Only the current image's own bytes count: a save or New resets the comparison.
-    if (!modified_ && !current_.Equals(saved_)) modified_ = true;
+    // Only the current image's own bytes count: a save or New resets the comparison, and
+    // an edit undone back to the saved bytes is no change.
+    modified_ = !current_.Equals(saved_);
     ShowDocumentState();
-}
-
-void cuiMain::AfterCellChange() {
-    liveHeld_ = false;  // the user changed something: the radio is tried again
-    CheckModified();
-    ShowMenus();
-    ShowToolbar();
-    warningCheck_.Request();
 }
 
 void cuiMain::LoadInitialImage(int modelKind) {
@@ -96,9 +89,13 @@ void cuiMain::ReplaceCurrentImage(const cmcEeprom& image) {
     liveConfirms_.clear();
     DropLiveState();
     current_.Assign(image);
+    history_.Start(current_);  // the old image's steps do not apply to this one
 }
 
 void cuiMain::ShowReplacedImage() {
+    // The new history starts from the image as loading, unpacking and model detection
+    // left it.
+    history_.Start(current_);
     CloseSheet();  // the tick reopens the tree's sheet on the new image
     RefreshBankLabels();
     int errors = 0, warnings = 0;
@@ -159,6 +156,9 @@ FileCommand cuiMain::Save(const std::string& path) {
         case SaveResult::Outcome::Saved: break;
     }
     current_.Assign(result.packed);
+    // Saving is no step: what the packing changed goes with the step before it, so an undo
+    // past the save gives back exactly the bytes from before.
+    history_.FoldIntoLast(current_);
     workingDirectory_ = platform::Utf8FromPath(platform::PathFromUtf8(path).parent_path());
     settings_.currentDirectory = workingDirectory_;
     SetCurrentFileName(path);

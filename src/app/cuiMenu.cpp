@@ -84,6 +84,12 @@ std::vector<cuiMenuItem> cuiMenu::Build(const std::vector<OutlineNode>& nodes, c
         item.shown.imageIndex = item.cell.imageIndex;
         item.dynamic = item.cell.key.id == CellIdOf("CL_Menu_Edit_Top");
         item.children = Build(node.children, basic);
+        if (item.dynamic) {
+            const auto separator = std::find_if(item.children.begin(), item.children.end(),
+                                                [](const cuiMenuItem& c) { return c.caption == "-"; });
+            if (separator != item.children.end())
+                item.fixedChildren = static_cast<std::size_t>(separator - item.children.begin()) + 1;
+        }
         items.push_back(std::move(item));
     }
     return items;
@@ -105,7 +111,7 @@ void cuiMenu::FillDynamic(cuiMenuItem& item) {
         auto basic = std::shared_ptr<const cmcCellObj>(ParseBasicCell(key));
         std::vector<cuiMenuItem> children = Build(BuildOutline(PopupBody(key)), basic.get());
         if (children.empty()) continue;
-        item.children = std::move(children);
+        TakeChildren(item, std::move(children));
         item.childBasic = std::move(basic);
         return;
     }
@@ -127,16 +133,22 @@ void cuiMenu::FillRecentFiles(cuiMenuItem& item) {
     }
 }
 
-void cuiMenu::Update(std::vector<cuiMenuItem>& items) {
+void cuiMenu::TakeChildren(cuiMenuItem& item, std::vector<cuiMenuItem> children) {
+    item.children.resize(std::min(item.children.size(), item.fixedChildren));
+    for (cuiMenuItem& child : children) item.children.push_back(std::move(child));
+}
+
+void cuiMenu::Update(std::vector<cuiMenuItem>& items, std::size_t fixed) {
+    const auto siblings = static_cast<std::int32_t>(items.size() - std::min(fixed, items.size())) - 1;
     for (cuiMenuItem& item : items) {
         if (!item.generated && item.cell.key.id == CellIdOf("CL_Menu_File_Recent")) FillRecentFiles(item);
-        const ItemState s = Evaluate(controller_, item.cell, item.caption, static_cast<std::int32_t>(items.size()) - 1);
+        const ItemState s = Evaluate(controller_, item.cell, item.caption, siblings);
         item.shown.checked = (s.flags & kStateChecked) != 0;
         item.shown.hidden = (s.flags & kStateHidden) != 0;
         item.shown.disabled = (s.flags & kStateDisabled) != 0;
         item.shown.caption = s.caption;
         item.shown.imageIndex = s.image;
-        Update(item.children);
+        Update(item.children, item.fixedChildren);
     }
 }
 
@@ -170,13 +182,13 @@ std::vector<MenuItemModel> ToModels(const std::vector<cuiMenuItem>& items) {
 cuiMenuItem* cuiMenu::FindCommand(CellId id) { return Find(items_, id); }
 
 void cuiMenu::ClearSubmenu(CellId id) {
-    if (cuiMenuItem* item = FindCommand(id)) item->children.clear();
+    if (cuiMenuItem* item = FindCommand(id)) TakeChildren(*item, {});
 }
 
 void cuiMenu::FillSubmenu(CellId id, const std::string& key) {
     cuiMenuItem* item = FindCommand(id);
     if (!item) return;
-    item->children = Build(BuildOutline(PopupBody(key)), basic_.get());
+    TakeChildren(*item, Build(BuildOutline(PopupBody(key)), basic_.get()));
     item->childBasic.reset();
 }
 
@@ -197,7 +209,7 @@ void cuiMenu::ShowSubmenu(MainView& view, const ItemPath& path) {
     cuiMenuItem* item = ItemAt(path);
     if (!item || !built_) return;
     if (item->dynamic) FillDynamic(*item);
-    Update(item->children);
+    Update(item->children, item->fixedChildren);
     std::vector<MenuShape> shape = ShapeOf(item->children);
     MenuShape* built = NodeAtPath(*built_, path);
     if (!built) return;  // the window's menu is older than this item; the next Show rebuilds it

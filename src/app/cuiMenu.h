@@ -26,6 +26,9 @@ struct cuiMenuItem {
     bool generated = false;  // made by the program (recent files), not by the overlay
     // The children are made anew each time the submenu opens (see cuiMenu::DynamicMenuKey).
     bool dynamic = false;
+    // A dynamic item keeps the overlay's own children up to its first separator (Undo,
+    // Redo) ahead of the ones it takes from a popup menu.
+    std::size_t fixedChildren = 0;
     // The basic cell the children were made from when it is not the menu's own.
     std::shared_ptr<const cmcCellObj> childBasic;
 };
@@ -71,7 +74,10 @@ public:
 
 private:
     std::vector<cuiMenuItem> Build(const std::vector<OutlineNode>& nodes, const cmcCellObj* basic) const;
-    void Update(std::vector<cuiMenuItem>& items);
+    // `fixed`: leading items that are not counted as the others' siblings.
+    void Update(std::vector<cuiMenuItem>& items, std::size_t fixed = 0);
+    // The children a dynamic item takes from the popup menu `key`, after its own.
+    void TakeChildren(cuiMenuItem& item, std::vector<cuiMenuItem> children);
     void FillRecentFiles(cuiMenuItem& item);
     void FillDynamic(cuiMenuItem& item);
 

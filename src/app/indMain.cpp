@@ -71,6 +71,7 @@ void indMain::StartCloneWrite() {
     // A write replaces what any adjustment would leave in the radio, and a procedure
     // stepping on the messages below would take the link from it.
     procedures_.Abort();
+    TakeLiveChanges();
     // The guards look at the data that would be written, so an edit still open in a cell
     // is committed first; a refused write touches no port.
     Events().Send(EvMsg::CommitEdit);
@@ -120,7 +121,11 @@ void indMain::OnModelEvent(cmcEvMessage& m) {
     if (m.type == EvMsg::OpenAdWindow) OpenAdWindow();
     // Every message drives the running procedure one step while the link is free; the
     // redraw after each completed request is the one that keeps it going.
-    if (LinkFree()) procedures_.Step();
+    if (!LinkFree()) return;
+    const bool active = procedures_.Running() || procedures_.RestorePending();
+    procedures_.Step();
+    // What a procedure steps on the radio is the radio's: no step of the user's history.
+    if (active || procedures_.Running()) TakeLiveChanges();
 }
 
 bool indMain::LinkFree() { return !Clone().Busy() && (!View() || View()->isEnabled()); }
@@ -128,12 +133,16 @@ bool indMain::LinkFree() { return !Clone().Busy() && (!View() || View()->isEnabl
 void indMain::LiveRequestEnded(bool ok) {
     // A request that failed ends the procedure: its message has told the user why, and
     // stepping on would only repeat it.
-    if (!ok) procedures_.Abort();
+    if (!ok) {
+        procedures_.Abort();
+        TakeLiveChanges();
+    }
 }
 
 void indMain::StartProcedure(AdjustmentProcedures::Procedure p) {
     ReleaseLiveHold();
     if (LinkFree()) procedures_.Start(p);
+    TakeLiveChanges();
 }
 
 void indMain::StartCalibration(int procedureNumber) {
@@ -141,6 +150,7 @@ void indMain::StartCalibration(int procedureNumber) {
     if (AdjustmentState::IsCalibration(procedureNumber) && !procedures_.StartCalibration(procedureNumber)) {
         Tell(GTex().GetBlock("GI_AppMess_Calibration_Point1First"), platform::DlgIcon::Error);
     }
+    TakeLiveChanges();
 }
 
 void indMain::OpenAdWindow() {

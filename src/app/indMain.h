@@ -46,7 +46,10 @@ public:
     // A point 2 before its point 1 is refused with a message: its slope would be made
     // from a value never taken.
     void StartCalibration(int procedureNumber) override;
-    void ConfirmCalibration() override { procedures_.ConfirmCalibration(); }
+    void ConfirmCalibration() override {
+        procedures_.ConfirmCalibration();
+        TakeLiveChanges();
+    }
 
     // Deletes the tree nodes the current model kind does not have (message 25).
     void PruneTree();

@@ -1,7 +1,8 @@
 #pragma once
 // The cell identifiers by number. The overlay binds cells by these names and the value
 // routine dispatches on the numbers, so both must never change: a number is the name's
-// position in the table, and the numbers missing here (61, 62 and 576) name nothing.
+// position in the table, and the number missing here (576) names nothing. Undo and Redo
+// took the two free numbers after the Clone Information cells.
 // Everything else about identifiers (the name lookup, CellIdName, CellIdOf) derives from
 // this one table.
 
@@ -76,6 +77,8 @@ inline constexpr CellIdEntry kCellIdTable[] = {
     {58, "CL_CloneInfo_OverVolt"},
     {59, "CL_CloneInfo_Esn"},
     {60, "CL_CloneInfo_CheckSum"},
+    {61, "CL_Menu_Edit_Undo"},
+    {62, "CL_Menu_Edit_Redo"},
     {63, "CL_CloneInfo_Dummy"},
     {64, "CL_EeDebugWin_Adr"},
     {65, "CL_EeDebugWin_0"},

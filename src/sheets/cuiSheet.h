@@ -188,6 +188,11 @@ public:
     // false when the cell cannot be current.
     bool SelectAt(std::int32_t col, std::int32_t row, bool extend = false);
     void ClearSelection();
+    // Brings the cell bound to `key` into view as the current cell, with the cells of its
+    // identifier whose indexes lie in first..last selected (none when first > last). A
+    // row gone since falls back to the range's first row, and a step without a cell of its
+    // own shows the range from its first bound cell. False: the sheet has no such cell.
+    bool ShowCell(const CellKey& key, std::int32_t first, std::int32_t last);
     // The sheet is closed: no repeat is pending, the editor is gone, nothing is repainted.
     void Halt();
     bool SelectionActive() const { return selectionActive_; }

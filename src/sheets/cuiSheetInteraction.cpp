@@ -184,6 +184,29 @@ void cuiSheet::SelectRange(std::int32_t from, std::int32_t to) {
     InvalidateAll();
 }
 
+bool cuiSheet::ShowCell(const CellKey& key, std::int32_t first, std::int32_t last) {
+    std::optional<SheetPos> pos = FindCell(key);
+    if (!pos && first <= last) pos = FindCell(CellKey{key.category, key.id, first});
+    // Without a cell of its own, the range's first row is shown from its first bound cell.
+    for (std::int32_t r = 0; !pos && key.id == kNoCellId && first <= last && r < rowCount_; ++r) {
+        for (std::int32_t c = 0; c < colCount_; ++c) {
+            const cmcCellObj& cell = CellAt(c, r);
+            if (IsSelectable(c, r) && cell.key.id != kNoCellId && cell.key.index == first) {
+                pos = SheetPos{c, r};
+                break;
+            }
+        }
+    }
+    if (!pos) return false;
+    MakeCurrent(*pos, false);
+    if (first <= last) {
+        SelectRange(first, last);
+    } else {
+        ClearSelection();
+    }
+    return true;
+}
+
 void cuiSheet::ClearSelection() {
     if (!selectionActive_) return;
     for (clsSheetCellId& e : cells_) e.selected = e.rowSelected = false;

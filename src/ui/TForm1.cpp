@@ -204,7 +204,8 @@ void TForm1::applyMenuItem(const MenuEntry& entry, const MenuItemModel& m, bool 
     a->setText(QString::fromStdString(m.caption));
     a->setEnabled(!m.disabled);
     if (!entry.menu) {
-        a->setShortcut(QKeySequence(QString::fromStdString(m.shortcut)));
+        // "Ctrl+Y; Ctrl+Shift+Z": an item may answer to more than one key.
+        a->setShortcuts(QKeySequence::listFromString(QString::fromStdString(m.shortcut)));
         a->setCheckable(m.checked);
         a->setChecked(m.checked);
     }

@@ -62,7 +62,10 @@ bool Store(CellContext& c, cmcCellCapsule& r, std::int32_t address, std::int32_t
 }
 
 // An edit of the value at `address`: it goes to the radio until the radio holds it.
-void MarkPending(CellContext& c, std::int32_t address) { c.Adjustment().pendingLive.insert(address); }
+void MarkPending(CellContext& c, std::int32_t address) {
+    c.Adjustment().pendingLive.insert(address);
+    c.Adjustment().liveEdits.insert(address);
+}
 
 // The user entered the value at `address` (typed or stepped, changed or not). While the
 // radio does not hold it, that counts as a change of an adjustment value: the refresh that

@@ -68,6 +68,10 @@ struct AdjustmentState {
     // confirmed. A draw sends these and nothing else: an image that merely differs from
     // the radio (one just opened, say) is the user's to send, not the screen's.
     std::set<std::int32_t> pendingLive;
+    // Image addresses of adjustment values the user edited to go to the radio since the
+    // controller last looked: such a value is the radio's now, so it is no step of the
+    // history of changes that Undo takes back.
+    std::set<std::int32_t> liveEdits;
 
     static constexpr bool IsCalibration(int p) { return p >= kFirstCalibration && p <= kLastCalibration; }
 
@@ -103,6 +107,7 @@ struct AdjustmentState {
         catchValues = {};
         catchErrors = {};
         pendingLive.clear();
+        liveEdits.clear();
     }
 };
 

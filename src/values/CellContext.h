@@ -42,13 +42,16 @@ enum class CellCommand {
     ComPortDialog,    // the port selection dialog, for ports beyond COM1..COM4
     MeasuredValues,   // the measured-values window
     MeasuredValuesUpdate,  // reads the measured values again
-    Refresh,          // a cell changed the image: modified flag, menus, toolbar, marks
+    Refresh,          // a cell changed the image: the history's step, modified flag, menus,
+                      // toolbar, marks; argument: the request's change flags
     StartProcedure,   // argument: an AdjustmentProcedure; replaces whatever procedure runs
     StartCalibration, // argument: the two-point calibration's procedure number (2..13)
     ConfirmCalibration,  // the running calibration takes the user's value
     BankAddLastRow,   // the open bank sheet's bank took one more channel
     BanksChanged,     // a bank's count or trunking bits changed: the tree's bank icons
     BankName,         // argument: bank; its name changed (the tree's node shows it)
+    Undo,             // the last step of the user's changes is taken back
+    Redo,             // the last step taken back is done again
 };
 
 class CellContext {
@@ -71,6 +74,10 @@ public:
 
     // The command sink.
     virtual void RunCommand(CellCommand command, std::int32_t argument = 0) = 0;
+
+    // The name of the step Undo (or, with `redo`, Redo) would take; empty when there is
+    // none. Contexts without a history have nothing to undo.
+    virtual std::string HistoryStep(bool /*redo*/) const { return {}; }
 
     // The model-information block of the radio's last identification; empty before any.
     virtual std::span<const std::uint8_t> ModelInformation() const = 0;

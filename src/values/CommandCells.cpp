@@ -2,6 +2,8 @@
 // without a key it reports the state its item shows (checked, hidden, disabled).
 
 #include "overlay/cmcCellObj.h"
+#include "overlay/cmcGTex.h"
+#include "platform/FatalStop.h"
 #include "values/CellDispatch.h"
 #include "values/KeyCodes.h"
 
@@ -70,6 +72,20 @@ CellResult Model(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     return CellResult::None;
 }
 
+// Undo and Redo name the step they would take ("Undo Paste 5 rows") and are disabled
+// while there is none; the row's data says which of the two the cell is.
+CellResult History(CellContext& c, cmcCellCapsule& r, std::int32_t redo) {
+    if (Enter(r)) c.RunCommand(redo ? CellCommand::Redo : CellCommand::Undo);
+    const std::string step = c.HistoryStep(redo != 0);
+    if (step.empty()) {
+        r.stateFlags |= kStateDisabled;
+        return CellResult::None;
+    }
+    r.displayText = platform::formatOne(GTex().GetLine(redo ? "GI_AppItem_Redo" : "GI_AppItem_Undo", 0), step);
+    r.stateFlags |= kStateNewCaption;
+    return CellResult::None;
+}
+
 CellResult CallSheet(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     if (Enter(r) && r.cell->parameter) c.OpenSheet(*r.cell->parameter);
     return CellResult::None;
@@ -114,6 +130,8 @@ constexpr CellRow kRows[] = {
     Row("CL_Menu_Port_SpeedHigh", Choice, kSpeedHigh),
     Rows("CL_Model_Lmr", "CL_Model_BiisPmr_Mob", Model),
     Row("CallSheet", CallSheet),
+    Row("CL_Menu_Edit_Undo", History, 0),
+    Row("CL_Menu_Edit_Redo", History, 1),
     Row("CL_PMenu_NoItem", NoItem),
     FallbackRows("CL_Menu_File_New", "CL_Menu_Debug_EeWindow", NotYet),
 };

@@ -121,7 +121,7 @@ CellResult ProcessCell(CellContext& context, cmcCellCapsule& request) {
     if (records.changed()) request.changeFlags |= kChangeRecord;
     const bool userInput = request.mode == CellMode::SetText || request.mode == CellMode::Pick ||
                            (request.mode == CellMode::Action && (request.key != 0 || popup != 0));
-    if (userInput && request.changeFlags != kChangeAlways) context.RunCommand(CellCommand::Refresh);
+    if (userInput && request.changeFlags != kChangeAlways) context.RunCommand(CellCommand::Refresh, request.changeFlags);
     return result;
 }
 

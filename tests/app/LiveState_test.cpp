@@ -247,6 +247,34 @@ TEST_F(LiveStateTest, TheFirstEditedValueBringsTheRadioToTheAdjustmentChannelAnd
     EXPECT_TRUE(dialogs.dialogs.messages.empty());
 }
 
+TEST_F(LiveStateTest, ALiveValueIsNoStepOfTheHistoryAndUndoLeavesItAsSent) {
+    controller.OpenSheetRef("GI_Sheet_Adjust");
+    cuiSheet& sheet = *controller.Sheet()->grid;
+    RadioKnowsChannel();
+    for (std::int32_t row = 0; row < sheet.RowCount(); ++row) {
+        for (std::int32_t col = 0; col < sheet.ColCount(); ++col) {
+            if (sheet.CellAt(col, row).key.id == CellIdFromName("CL_Adjust_Ref")) {
+                ASSERT_TRUE(sheet.SelectAt(col, row));
+            }
+        }
+    }
+    sheet.Action('1');
+    sheet.SetEditorText("120");
+    sheet.CommitEditor();
+    Settle();
+    ASSERT_EQ(Heard(), (std::vector<Item>{{5, 120}}));
+    EXPECT_FALSE(controller.History().CanUndo()) << "the value is the radio's now";
+    EXPECT_TRUE(controller.Modified()) << "and still a change to save";
+
+    // A step after it is undone without taking the live value back.
+    const std::int32_t name = 0x16DF9;
+    controller.CurrentImage().SetByte(name, static_cast<std::uint8_t>(controller.CurrentImage().GetByte(name) ^ 1));
+    controller.AfterCellChange();
+    ASSERT_TRUE(controller.Undo());
+    EXPECT_EQ(controller.CurrentImage().GetByte(0xA9), 120);
+    EXPECT_FALSE(controller.History().CanUndo());
+}
+
 // ---------------------------------------------------------------- failed sends
 
 TEST_F(LiveStateTest, AFailedSendLeavesTheRadioImageAndTheNextEditSendsAgain) {

@@ -247,11 +247,11 @@ TEST_F(cuiMainTest, TheOpenSheetAnswersForTheEditMenuAndTakesTheRedrawMessages) 
     EXPECT_EQ(bank->CurrentPopupMenu(), "GI_PMenu_Edit");
     const ItemPath edit = PathOf(view.menu, "&Edit");
     controller.OnMenuAboutToShow(edit);
-    EXPECT_EQ(Shape(NodeAtPath(view.menu, edit)->children), "No item~")
+    EXPECT_EQ(Shape(NodeAtPath(view.menu, edit)->children), "&Undo~ &Redo~ - No item~")
         << "without the focus the sheet offers nothing (the items' shortcuts would act on it)";
     bank->FocusMoved(SheetFocus::Grid);
     controller.OnMenuAboutToShow(PathOf(view.menu, "&Edit"));
-    EXPECT_EQ(Shape(NodeAtPath(view.menu, PathOf(view.menu, "&Edit"))->children), "Edit...");
+    EXPECT_EQ(Shape(NodeAtPath(view.menu, PathOf(view.menu, "&Edit"))->children), "&Undo~ &Redo~ - Edit...");
     const auto reply = events.Query(EvMsg::QueryBankSheet);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->first, 0);
@@ -365,12 +365,12 @@ TEST_F(cuiMainTest, TheEditMenuMirrorsThePopupMenuOfTheCurrentCell) {
         controller.OnMenuAboutToShow(edit);
         return Shape(NodeAtPath(view.menu, edit)->children);
     };
-    EXPECT_EQ(opened(), "No item~") << "no sheet: nothing to do";
+    EXPECT_EQ(opened(), "&Undo~ &Redo~ - No item~") << "no sheet: nothing to do";
     EXPECT_EQ(view.menuCalls.back(), "update " + FakeView::Path(edit)) << "same shape: no rebuild";
     {
         PopupSheet sheet(events);
         sheet.popup = "GI_PMenu_Edit";
-        EXPECT_EQ(opened(), "Edit...");
+        EXPECT_EQ(opened(), "&Undo~ &Redo~ - Edit...");
         }
     // A submenu the window rebuilt on opening is part of what the window has: the next
     // command changes states only.
@@ -380,7 +380,7 @@ TEST_F(cuiMainTest, TheEditMenuMirrorsThePopupMenuOfTheCurrentCell) {
     view.menuCalls.clear();
     controller.OnMenuClick(PathOf(view.menu, "COM&1"));
     for (const std::string& call : view.menuCalls) EXPECT_EQ(call, "update ");
-    EXPECT_EQ(Shape(NodeAtPath(view.menu, edit)->children), "Edit...");
+    EXPECT_EQ(Shape(NodeAtPath(view.menu, edit)->children), "&Undo~ &Redo~ - Edit...");
 }
 
 // A controller whose image is smaller than the memory map, with preparation that writes

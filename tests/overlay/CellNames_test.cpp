@@ -59,8 +59,8 @@ TEST(CellNames, EveryIdentifierRoundTripsAndTheGapsNameNothing) {
         ++named;
         EXPECT_EQ(CellIdFromName(name), id) << name;
     }
-    EXPECT_EQ(named, 1098);
-    for (CellId gap : {61, 62, 576, 1101, -1, 5000}) EXPECT_EQ(CellIdName(gap), "") << gap;
+    EXPECT_EQ(named, 1100);
+    for (CellId gap : {576, 1101, -1, 5000}) EXPECT_EQ(CellIdName(gap), "") << gap;
     EXPECT_EQ(CellIdFromName(""), kNoCellId);
 }
 

@@ -294,4 +294,33 @@ TEST_F(BankEditing, EveryMenuOpensFromASheetByMouseAndByAltLetter) {
     EXPECT_TRUE(items.contains("Edit...")) << items.join(",").toStdString();
 }
 
+TEST_F(BankEditing, TheEditMenuNamesTheStepToUndoAndCtrlZUndoesIt) {
+    ASSERT_NE(sheet, nullptr);
+    const SheetPos name = Find(CellIdOf("CL_Mch_Text"), 0);
+    const std::string before = Shown(name);
+    TypeInto(name, "undo me");
+    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    ASSERT_NE(Shown(name), before);
+    const cmcEeprom edited = controller.CurrentImage();
+
+    QMenu* edit = TopMenu("&Edit");
+    ASSERT_NE(edit, nullptr);
+    QAction* undo = edit->actions().value(0);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->text(), "&Undo Edit");
+    EXPECT_TRUE(undo->isEnabled());
+    QAction* redo = edit->actions().value(1);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_FALSE(redo->isEnabled()) << "nothing to redo yet";
+    EXPECT_EQ(redo->shortcuts().size(), 2) << "Ctrl+Y and Ctrl+Shift+Z";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    sheet = grid->sheet();  // the step's sheet opened anew
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(Shown(Find(CellIdOf("CL_Mch_Text"), 0)), before);
+    EXPECT_FALSE(controller.Modified());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(controller.CurrentImage().Equals(edited)) << "Ctrl+Shift+Z redoes it";
+}
+
 }  // namespace
