@@ -19,6 +19,8 @@ public:
     bool SheetOpen() const override;
     void OpenSheet(const std::string& ref) override;
     void RunCommand(CellCommand command, std::int32_t argument) override;
+    void ShowStatus(const std::string& text) override;
+    void RaiseRowEvent(RowEvent event, std::int32_t first, std::int32_t second) override;
     std::span<const std::uint8_t> ModelInformation() const override;
 
     cmcEeprom& RadioImage() override;

@@ -6,6 +6,7 @@
 #include "app/cuiSheetTree.h"
 #include "image/RecordAccessor.h"
 #include "overlay/cmcGTex.h"
+#include "values/RowShifts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -115,12 +116,31 @@ void indMain::DropLiveState() {
 }
 
 void indMain::OnModelEvent(cmcEvMessage& m) {
+    if (m.type >= EvMsg::InsertChannelRows && m.type <= EvMsg::DeleteRepeaterRows) CarryOutRowEvent(m);
     if (m.type == EvMsg::TreeChanged) PruneTree();
     if (m.type == EvMsg::BanksChanged) RefreshBankIcons();
     if (m.type == EvMsg::OpenAdWindow) OpenAdWindow();
     // Every message drives the running procedure one step while the link is free; the
     // redraw after each completed request is the one that keeps it going.
     if (LinkFree()) procedures_.Step();
+}
+
+void indMain::CarryOutRowEvent(const cmcEvMessage& m) {
+    const int channels = RecordKind(CategoryOf("CT_Mch"), ModelKind());
+    const int list = Cells().Records().repeaterList();
+    const bool insert = m.type == EvMsg::InsertChannelRows || m.type == EvMsg::InsertRepeaterRows;
+    switch (m.type) {
+        case EvMsg::InsertChannelRows: rows::InsertChannel(CurrentImage(), &InitialImage(), channels, m.first); break;
+        case EvMsg::DeleteChannelRows: rows::DeleteChannel(CurrentImage(), &InitialImage(), channels, m.first); break;
+        case EvMsg::InsertRepeaterRows: rows::InsertRepeater(CurrentImage(), &InitialImage(), list, m.first); break;
+        case EvMsg::DeleteRepeaterRows: rows::DeleteRepeater(CurrentImage(), &InitialImage(), list, m.first); break;
+        default: return;
+    }
+    // The open sheet of the bank or list shows one row more or fewer at once; the tree's
+    // bank icons and the bank titles follow.
+    Events().Send(insert ? EvMsg::BankAddLastRow : EvMsg::BankRemoveLastRow);
+    Events().Post(EvMsg::BanksChanged);
+    Events().Post(EvMsg::ChannelsChanged);
 }
 
 bool indMain::LinkFree() { return !Clone().Busy() && (!View() || View()->isEnabled()); }

@@ -212,6 +212,9 @@ public:
     // An action on the current cell (a character, 256 for a double click, a virtual key
     // times 256, 0 for a popup command), with Shift held or not.
     void Action(std::int32_t code, const cmcCellObj* popupItem = nullptr, bool shift = false);
+    // A request for the current cell as it is drawn (with the selection): the cell a popup
+    // item acts on. None while the sheet has no cells.
+    std::optional<cmcCellCapsule> CurrentRequest();
     // The popup menu the current cell names (empty: none); what the Edit menu mirrors.
     const std::string& PopupMenuName() const { return popupName_; }
     std::string CurrentPopupMenu() const;

@@ -428,6 +428,12 @@ void cuiSheet::Hover(std::int32_t col, std::int32_t row) {
 
 void cuiSheet::PopupCommand(const cmcCellObj& item) { Action(0, &item); }
 
+std::optional<cmcCellCapsule> cuiSheet::CurrentRequest() {
+    if (cells_.empty() || current_.col < 0 || current_.row < 0 || current_.col >= colCount_ || current_.row >= rowCount_)
+        return std::nullopt;
+    return Request(current_.col, current_.row, CellMode::Draw);
+}
+
 // --- Actions and the value callback ----------------------------------------------------------
 
 CellResult cuiSheet::Call(cmcCellCapsule& request) { return callback_ ? callback_(request) : CellResult::None; }

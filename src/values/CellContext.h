@@ -49,7 +49,13 @@ enum class CellCommand {
     BankAddLastRow,   // the open bank sheet's bank took one more channel
     BanksChanged,     // a bank's count or trunking bits changed: the tree's bank icons
     BankName,         // argument: bank; its name changed (the tree's node shows it)
+    RedrawRow,        // argument: record number; the cells of that row are drawn again
+    RedrawSheet,      // every bound cell is drawn again
 };
+
+// What the row commands ask the model controller to do on the memory map, one row each:
+// `first` and `second` name the row (a channel number, a repeater's row in its list).
+enum class RowEvent { InsertChannel = 26, DeleteChannel = 27, InsertRepeater = 28, DeleteRepeater = 29 };
 
 class CellContext {
 public:
@@ -71,6 +77,11 @@ public:
 
     // The command sink.
     virtual void RunCommand(CellCommand command, std::int32_t argument = 0) = 0;
+    // A text for the status bar.
+    virtual void ShowStatus(const std::string& /*text*/) {}
+    // A row inserted or deleted. Without a controller the rows move here at once (see
+    // RowCommand.cpp); the controller carries the request out itself.
+    virtual void RaiseRowEvent(RowEvent event, std::int32_t first, std::int32_t second);
 
     // The model-information block of the radio's last identification; empty before any.
     virtual std::span<const std::uint8_t> ModelInformation() const = 0;
