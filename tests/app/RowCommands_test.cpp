@@ -38,6 +38,8 @@ protected:
             records.store(1, n);
         }
         controller.MarkSaved();
+        events.Post(EvMsg::BanksChanged);  // the tree's bank icons show these banks
+        time.clock.advance(30);
     }
 
     iuiSh_ChBank* OpenBank() {
@@ -132,6 +134,25 @@ TEST_F(RowCommandsTest, CancelOnAConfirmationChangesNothing) {
     EXPECT_TRUE(controller.CurrentImage() == before);
     EXPECT_FALSE(controller.Modified());
     EXPECT_EQ(bank->ChannelCount(), 4);
+}
+
+TEST_F(RowCommandsTest, DeletingABanksLastChannelEmptiesItsIconInTheTree) {
+    const std::string link = "[St_ChBank]GI_Sheet_Mch_LMR_Mob,Bank 1";
+    controller.OpenSheetRef(link);
+    auto* bank = dynamic_cast<iuiSh_ChBank*>(controller.Sheet()->grid.get());
+    ASSERT_NE(bank, nullptr);
+    ASSERT_TRUE(bank->SelectAt(2, 1));
+    cuiTreeNode* node = controller.Tree()->NodeAt(controller.Tree()->FindLink(link));
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->shown.imageIndex % 2, 1);
+    dialogs.dialogs.answer(DlgAnswer::Ok);
+
+    bank->PopupCommand(Item("CL_PMenu_Delete"));
+    time.clock.advance(30);
+
+    EXPECT_EQ(RecordAccessor(controller.CurrentImage()).bankCount(1), 0);
+    EXPECT_EQ(bank->ChannelCount(), 0);
+    EXPECT_EQ(node->shown.imageIndex % 2, 0) << "the bank's icon shows it holds no channels";
 }
 
 }  // namespace
