@@ -203,7 +203,8 @@ public:
     void MouseDown(std::int32_t col, std::int32_t row, bool shift);
     void MouseUp(std::int32_t col, std::int32_t row);
     void DoubleClick(std::int32_t col, std::int32_t row);
-    // Selects the cell under a right click; the caller then opens PopupMenuName().
+    // Selects the cell under a right click, unless it lies in the selection, which stays as
+    // it is; the caller then opens PopupMenuName().
     void RightClick(std::int32_t col, std::int32_t row);
     // Framed sheets: the pointer moved over a cell.
     void Hover(std::int32_t col, std::int32_t row);
