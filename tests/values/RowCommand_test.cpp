@@ -321,7 +321,7 @@ TEST(RowShiftsTest, MovingDownThenUpGivesBackEveryByteOfAnyImage) {
         for (std::int32_t a = 0; a < image.Size(); ++a)
             image.SetByte(a, static_cast<std::uint8_t>(fill < 0 ? random() : fill));
         const cmcEeprom start(image);
-        for (int kind : {1, 3, 6, 8, 16, 22}) {
+        for (int kind : {1, 3, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22}) {
             rows::RotateRows(image, kind, 0, 1, 6, true);
             EXPECT_FALSE(image == start && fill < 0) << "kind " << kind << ": the rows moved";
             rows::RotateRows(image, kind, 0, 1, 6, false);
@@ -574,6 +574,28 @@ TEST_F(RowCommandTest, DtmfMemoriesCopyPasteAndMoveButAreNeverClearedDeletedOrIn
     EXPECT_EQ(memory(image(), 6), memory(before, 7));
     EXPECT_EQ(memory(image(), 7), memory(before, 6));
     EXPECT_EQ(memory(image(), 3), memory(before, 3));
+}
+
+TEST_F(RowCommandTest, TheFirstTwoToneCodeAndTheLastStatusMessageRowAreNotRowsToCopy) {
+    struct Case {
+        const char* category;
+        const char* id;
+        std::int32_t row;
+        std::vector<CellId> disabled;
+    };
+    Run(kCopy, 1, {}, "CT_2Tone_Code", "CL_2T_RxFreq_1st");  // a two-tone code held
+    for (const Case& c : {
+             Case{"CT_2Tone_Code", "CL_2T_RxFreq_1st", 0, {kCopy, kPaste, kUp, kDown, kClear, kDelete, kInsert}},
+             Case{"CT_2Tone_Code", "CL_2T_RxFreq_1st", 1, {kUp, kClear, kDelete, kInsert}},
+             Case{"CT_MSK_Msg_Status", "CL_Msk_Msg_Status_Text_Rx", 23, {kCopy, kPaste, kUp, kDown, kClear, kDelete, kInsert}},
+             Case{"CT_MSK_Msg_Status", "CL_Msk_Msg_Status_Text_Rx", 22, {kPaste, kDown, kClear, kDelete, kInsert}},
+         }) {
+        std::vector<CellId> disabled;
+        for (CellId item : kRowItems) {
+            if (Disabled(item, c.row, c.category, c.id)) disabled.push_back(item);
+        }
+        EXPECT_EQ(disabled, c.disabled) << c.category << " row " << c.row;
+    }
 }
 
 // --- Looking changes nothing --------------------------------------------------------------
