@@ -1,6 +1,7 @@
 #include "app/cuiCellContext.h"
 
 #include "app/cuiMain.h"
+#include "overlay/Colours.h"
 
 cuiCellContext::cuiCellContext(cuiMain& controller)
     : controller_(controller), records_(controller.CurrentImage()) {}
@@ -60,12 +61,29 @@ void cuiCellContext::RunCommand(CellCommand command, std::int32_t argument) {
         case CellCommand::BankAddLastRow: c.Events().Post(EvMsg::BankAddLastRow); break;
         case CellCommand::BanksChanged: c.Events().Post(EvMsg::BanksChanged); break;
         case CellCommand::BankName: c.Events().PostText(EvMsg::BankName, 0, argument, c.BankLabel(argument)); break;
+        case CellCommand::RedrawRow: c.Events().Send(EvMsg::RedrawIndex, 0, argument); break;
+        case CellCommand::RedrawSheet: c.Events().Send(EvMsg::RedrawBound); break;
     }
 }
 
 std::string cuiCellContext::HistoryStep(bool redo) const {
     const EditHistory& history = controller_.History();
     return redo ? history.RedoName() : history.UndoName();
+}
+
+void cuiCellContext::RowStepDone(const RowStep& step, std::uint32_t /*changeFlags*/) {
+    // The step is the command's, named as the command names it, with the rows it touched.
+    controller_.AfterUserChange(step.name, {}, step.first, step.last);
+}
+
+void cuiCellContext::ShowStatus(const std::string& text) {
+    controller_.Events().SendText(EvMsg::StatusText, static_cast<std::int32_t>(ColourOf("clWindowText")),
+                                  static_cast<std::int32_t>(ColourOf("clBtnFace")), text);
+}
+
+void cuiCellContext::RaiseRowEvent(RowEvent event, std::int32_t first, std::int32_t second) {
+    // The model controller moves the rows (and the open sheet follows) on the message.
+    controller_.Events().Send(static_cast<EvMsg>(static_cast<int>(event)), first, second);
 }
 
 std::span<const std::uint8_t> cuiCellContext::ModelInformation() const {

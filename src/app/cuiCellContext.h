@@ -20,6 +20,9 @@ public:
     void OpenSheet(const std::string& ref) override;
     void RunCommand(CellCommand command, std::int32_t argument) override;
     std::string HistoryStep(bool redo) const override;
+    void RowStepDone(const RowStep& step, std::uint32_t changeFlags) override;
+    void ShowStatus(const std::string& text) override;
+    void RaiseRowEvent(RowEvent event, std::int32_t first, std::int32_t second) override;
     std::span<const std::uint8_t> ModelInformation() const override;
 
     cmcEeprom& RadioImage() override;

@@ -1,6 +1,7 @@
 #include "app/cuiMenu.h"
 
 #include "app/cuiMain.h"
+#include "sheets/cuiSheet.h"
 #include "overlay/cmcGTex.h"
 #include "values/ProcessCell.h"
 
@@ -32,10 +33,12 @@ struct ItemState {
     std::int32_t image = -1;
 };
 
-ItemState Evaluate(cuiMain& controller, cmcCellObj& cell, const std::string& caption, std::int32_t siblings = 0) {
+ItemState Evaluate(cuiMain& controller, cmcCellObj& cell, const std::string& caption, std::int32_t siblings = 0,
+                   const cmcCellCapsule* on = nullptr) {
     cmcCellCapsule request;
     request.cell = &cell;
     request.menuSiblings = siblings;
+    request.linked = on;
     ProcessCell(controller.Cells(), request);
     ItemState s;
     s.flags = request.stateFlags;
@@ -138,11 +141,22 @@ void cuiMenu::TakeChildren(cuiMenuItem& item, std::vector<cuiMenuItem> children)
     for (cuiMenuItem& child : children) item.children.push_back(std::move(child));
 }
 
+std::optional<cmcCellCapsule> cuiMenu::PopupContext() {
+    cuiSheet* sheet = sheet_;
+    if (!sheet && controller_.Sheet()) sheet = controller_.Sheet()->grid.get();
+    return sheet ? sheet->CurrentRequest() : std::nullopt;
+}
+
 void cuiMenu::Update(std::vector<cuiMenuItem>& items, std::size_t fixed) {
     const auto siblings = static_cast<std::int32_t>(items.size() - std::min(fixed, items.size())) - 1;
+    // A popup item's state is its command's on the cell the popup acts on.
+    std::optional<cmcCellCapsule> on;
+    for (const cuiMenuItem& item : items) {
+        if (item.cell.key.category == CategoryOf("CT_PopupMenu") && !on) on = PopupContext();
+    }
     for (cuiMenuItem& item : items) {
         if (!item.generated && item.cell.key.id == CellIdOf("CL_Menu_File_Recent")) FillRecentFiles(item);
-        const ItemState s = Evaluate(controller_, item.cell, item.caption, siblings);
+        const ItemState s = Evaluate(controller_, item.cell, item.caption, siblings, on ? &*on : nullptr);
         item.shown.checked = (s.flags & kStateChecked) != 0;
         item.shown.hidden = (s.flags & kStateHidden) != 0;
         item.shown.disabled = (s.flags & kStateDisabled) != 0;

@@ -6,6 +6,7 @@
 
 #include "app/MainView.h"
 #include "overlay/cmcCellObj.h"
+#include "values/cmcCellCapsule.h"
 
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class cuiMain;
+class cuiSheet;
 
 // Lines 0, 1, ... of a key up to the first line that begins with '#'.
 std::vector<std::string> OverlayBody(const std::string& key);
@@ -71,6 +73,8 @@ public:
     // The popup menu whose items a dynamic item shows: the one of the open sheet's current
     // cell, else the menu that says there is nothing to do.
     std::string DynamicMenuKey() const;
+    // A popup menu of a sheet other than the open one (a window's) acts on that sheet's cell.
+    void SetSheet(cuiSheet* sheet) { sheet_ = sheet; }
 
 private:
     std::vector<cuiMenuItem> Build(const std::vector<OutlineNode>& nodes, const cmcCellObj* basic) const;
@@ -80,8 +84,10 @@ private:
     void TakeChildren(cuiMenuItem& item, std::vector<cuiMenuItem> children);
     void FillRecentFiles(cuiMenuItem& item);
     void FillDynamic(cuiMenuItem& item);
+    std::optional<cmcCellCapsule> PopupContext();
 
     cuiMain& controller_;
+    cuiSheet* sheet_ = nullptr;
     std::unique_ptr<cmcCellObj> basic_;
     std::vector<cuiMenuItem> items_;
     std::optional<std::vector<MenuShape>> built_;  // what the window has, once it has a menu

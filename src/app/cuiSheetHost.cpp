@@ -108,6 +108,7 @@ std::vector<MenuItemModel> cuiSheetHost::PopupModel(cuiSheet* sheet) {
     const std::string name = grid->CurrentPopupMenu();
     if (name.empty()) return {};
     popup_ = std::make_unique<cuiMenu>(*controller_, name, true);
+    popup_->SetSheet(grid);
     popup_->UpdateStates();
     popupSheet_ = grid;
     return popup_->Model();
@@ -227,9 +228,11 @@ void cuiSheetHost::OnEvent(cmcEvMessage& m) {
             break;
         case EvMsg::BankAddLastRow:
             if (bank) bank->AddLastRow();
+            if (auto* list = dynamic_cast<iuiSh_Mch*>(grid)) list->AddLastRow();
             break;
         case EvMsg::BankRemoveLastRow:
             if (bank) bank->RemoveLastRow();
+            if (auto* list = dynamic_cast<iuiSh_Mch*>(grid)) list->RemoveLastRow();
             break;
     }
 }

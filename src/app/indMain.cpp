@@ -6,6 +6,7 @@
 #include "app/cuiSheetTree.h"
 #include "image/RecordAccessor.h"
 #include "overlay/cmcGTex.h"
+#include "values/RowShifts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -116,6 +117,7 @@ void indMain::DropLiveState() {
 }
 
 void indMain::OnModelEvent(cmcEvMessage& m) {
+    if (m.type >= EvMsg::InsertChannelRows && m.type <= EvMsg::DeleteRepeaterRows) CarryOutRowEvent(m);
     if (m.type == EvMsg::TreeChanged) PruneTree();
     if (m.type == EvMsg::BanksChanged) RefreshBankIcons();
     if (m.type == EvMsg::OpenAdWindow) OpenAdWindow();
@@ -126,6 +128,24 @@ void indMain::OnModelEvent(cmcEvMessage& m) {
     procedures_.Step();
     // What a procedure steps on the radio is the radio's: no step of the user's history.
     if (active || procedures_.Running()) TakeLiveChanges();
+}
+
+void indMain::CarryOutRowEvent(const cmcEvMessage& m) {
+    const int channels = RecordKind(CategoryOf("CT_Mch"), ModelKind());
+    const int list = Cells().Records().repeaterList();
+    const bool insert = m.type == EvMsg::InsertChannelRows || m.type == EvMsg::InsertRepeaterRows;
+    switch (m.type) {
+        case EvMsg::InsertChannelRows: rows::InsertChannel(CurrentImage(), &InitialImage(), channels, m.first); break;
+        case EvMsg::DeleteChannelRows: rows::DeleteChannel(CurrentImage(), &InitialImage(), channels, m.first); break;
+        case EvMsg::InsertRepeaterRows: rows::InsertRepeater(CurrentImage(), &InitialImage(), list, m.first); break;
+        case EvMsg::DeleteRepeaterRows: rows::DeleteRepeater(CurrentImage(), &InitialImage(), list, m.first); break;
+        default: return;
+    }
+    // The open sheet of the bank or list shows one row more or fewer at once; the tree's
+    // bank icons and the bank titles follow.
+    Events().Send(insert ? EvMsg::BankAddLastRow : EvMsg::BankRemoveLastRow);
+    Events().Post(EvMsg::BanksChanged);
+    Events().Post(EvMsg::ChannelsChanged);
 }
 
 bool indMain::LinkFree() { return !Clone().Busy() && (!View() || View()->isEnabled()); }

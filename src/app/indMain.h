@@ -74,6 +74,8 @@ private:
     };
 
     void OnModelEvent(cmcEvMessage& m);
+    // A row command's insert or delete of one channel or repeater, on the memory map.
+    void CarryOutRowEvent(const cmcEvMessage& m);
     void LiveRequestEnded(bool ok) override;
     bool LinkFree();
 

@@ -211,7 +211,8 @@ public:
     void MouseDown(std::int32_t col, std::int32_t row, bool shift);
     void MouseUp(std::int32_t col, std::int32_t row);
     void DoubleClick(std::int32_t col, std::int32_t row);
-    // Selects the cell under a right click; the caller then opens PopupMenuName().
+    // Selects the cell under a right click, unless it lies in the selection, which stays as
+    // it is; the caller then opens PopupMenuName().
     void RightClick(std::int32_t col, std::int32_t row);
     // Framed sheets: the pointer moved over a cell.
     void Hover(std::int32_t col, std::int32_t row);
@@ -220,6 +221,9 @@ public:
     // An action on the current cell (a character, 256 for a double click, a virtual key
     // times 256, 0 for a popup command), with Shift held or not.
     void Action(std::int32_t code, const cmcCellObj* popupItem = nullptr, bool shift = false);
+    // A request for the current cell as it is drawn (with the selection): the cell a popup
+    // item acts on. None while the sheet has no cells.
+    std::optional<cmcCellCapsule> CurrentRequest();
     // The popup menu the current cell names (empty: none); what the Edit menu mirrors.
     const std::string& PopupMenuName() const { return popupName_; }
     std::string CurrentPopupMenu() const;

@@ -445,7 +445,15 @@ void cuiSheet::DoubleClick(std::int32_t col, std::int32_t row) {
     if (enabled_ && TrackRow(pos) && pos == current_) Action(cellkey::kDoubleClick);
 }
 
-void cuiSheet::RightClick(std::int32_t col, std::int32_t row) { SelectAt(col, row); }
+void cuiSheet::RightClick(std::int32_t col, std::int32_t row) {
+    // A click on the selection keeps it (the popup's commands act on the rows the user
+    // sees selected); a click elsewhere leaves it for the clicked cell alone.
+    const bool inside = col >= 0 && row >= 0 && col < colCount_ && row < rowCount_ &&
+                        (EntryAt(col, row).selected || EntryAt(col, row).rowSelected);
+    if (selectionActive_ && inside) return;
+    ClearSelection();
+    SelectAt(col, row);
+}
 
 void cuiSheet::Hover(std::int32_t col, std::int32_t row) {
     const SheetPos pos{col, row};
@@ -455,6 +463,12 @@ void cuiSheet::Hover(std::int32_t col, std::int32_t row) {
 }
 
 void cuiSheet::PopupCommand(const cmcCellObj& item) { Action(0, &item); }
+
+std::optional<cmcCellCapsule> cuiSheet::CurrentRequest() {
+    if (cells_.empty() || current_.col < 0 || current_.row < 0 || current_.col >= colCount_ || current_.row >= rowCount_)
+        return std::nullopt;
+    return Request(current_.col, current_.row, CellMode::Draw);
+}
 
 // --- Actions and the value callback ----------------------------------------------------------
 

@@ -19,6 +19,9 @@ public:
     std::int32_t Entries() const;
     // The rows of the list: its entries are numbered from 0 within the list.
     std::optional<RecordRange> RecordRows() const override { return RecordRange{0, Entries()}; }
+    // A repeater was inserted or deleted: one row more or fewer.
+    void AddLastRow() { SetRowCount(RowCount() + 1); }
+    void RemoveLastRow() { SetRowCount(RowCount() - 1); }
 
 private:
     std::int32_t loopFirstRow_ = -1;

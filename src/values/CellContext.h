@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 
+struct RowStep;
+
 // The settings the routine reads to show an item's state.
 struct CellSettings {
     std::int32_t fontSizePercentage = 100;
@@ -52,7 +54,13 @@ enum class CellCommand {
     BankName,         // argument: bank; its name changed (the tree's node shows it)
     Undo,             // the last step of the user's changes is taken back
     Redo,             // the last step taken back is done again
+    RedrawRow,        // argument: record number; the cells of that row are drawn again
+    RedrawSheet,      // every bound cell is drawn again
 };
+
+// What the row commands ask the model controller to do on the memory map, one row each:
+// `first` and `second` name the row (a channel number, a repeater's row in its list).
+enum class RowEvent { InsertChannel = 26, DeleteChannel = 27, InsertRepeater = 28, DeleteRepeater = 29 };
 
 class CellContext {
 public:
@@ -74,6 +82,17 @@ public:
 
     // The command sink.
     virtual void RunCommand(CellCommand command, std::int32_t argument = 0) = 0;
+    // A text for the status bar.
+    virtual void ShowStatus(const std::string& /*text*/) {}
+    // A row inserted or deleted. Without a controller the rows move here at once (see
+    // RowCommand.cpp); the controller carries the request out itself.
+    virtual void RaiseRowEvent(RowEvent event, std::int32_t first, std::int32_t second);
+
+    // A row command changed the image: one step of the user's changes, named and placed by
+    // `step`. Without a history it is any other change.
+    virtual void RowStepDone(const RowStep& /*step*/, std::uint32_t changeFlags) {
+        RunCommand(CellCommand::Refresh, static_cast<std::int32_t>(changeFlags));
+    }
 
     // The name of the step Undo (or, with `redo`, Redo) would take; empty when there is
     // none. Contexts without a history have nothing to undo.

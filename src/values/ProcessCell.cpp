@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "values/CellDispatch.h"
 #include "values/KeyCodes.h"
+#include "values/RowCommand.h"
 
 #include <string>
 
@@ -20,6 +21,7 @@ constexpr CellId kRptText = CellIdOf("CL_Rpt_Text");
 constexpr CellId kRptAreaBit = CellIdOf("CL_Rpt_AreaBit");
 constexpr CellId kPMenuEdit = CellIdOf("CL_PMenu_Edit");
 constexpr CellId kPMenuCopy = CellIdOf("CL_PMenu_Copy");
+constexpr CellId kPMenuInsert = CellIdOf("CL_PMenu_Insert");
 constexpr CellId kPMenuWinCopy = CellIdOf("CL_PMenu_WinCopy");
 constexpr CellId kCloneInfoEsn = CellIdOf("CL_CloneInfo_Esn");
 
@@ -107,7 +109,11 @@ CellResult ProcessCell(CellContext& context, cmcCellCapsule& request) {
                               (popup == kPMenuWinCopy && request.cell->key.id != kCloneInfoEsn);
 
     CellResult result = CellResult::None;
-    if (!popupHandled && !RowGuard(context, request)) {
+    if (popup >= kPMenuCopy && popup <= kPMenuInsert) {
+        // A row command on the row of the cell; the record is read again afterwards.
+        RowCommand(context, request, kind, record.index, RowRangeOf(context, kind, request.sheet));
+        if (kind != 0) records.load(kind, record.index);
+    } else if (!popupHandled && !RowGuard(context, request)) {
         const CellId id = request.cell->key.id;
         if (const CellDispatchEntry entry = DispatchOf(id); entry.handler) {
             result = entry.handler(context, request, entry.data);
@@ -121,7 +127,13 @@ CellResult ProcessCell(CellContext& context, cmcCellCapsule& request) {
     if (records.changed()) request.changeFlags |= kChangeRecord;
     const bool userInput = request.mode == CellMode::SetText || request.mode == CellMode::Pick ||
                            (request.mode == CellMode::Action && (request.key != 0 || popup != 0));
-    if (userInput && request.changeFlags != kChangeAlways) context.RunCommand(CellCommand::Refresh, request.changeFlags);
+    if (userInput && request.changeFlags != kChangeAlways) {
+        if (request.rowStep) {
+            context.RowStepDone(*request.rowStep, request.changeFlags);
+        } else {
+            context.RunCommand(CellCommand::Refresh, request.changeFlags);
+        }
+    }
     return result;
 }
 

@@ -84,6 +84,19 @@ struct CommitRefusal {
     std::string character;  // Unshowable: the first character the radio cannot show
 };
 
+// What a row command changed, for whoever keeps the user's steps: the step's name in the
+// overlay's words ("Paste 5 rows"), the table and the rows it touched (record numbers; for
+// channels also the bank, for repeaters the list).
+struct RowStep {
+    std::int32_t command = 0;  // the CL_PMenu_ identifier
+    std::string name;
+    int kind = 0;
+    std::int32_t bank = -1;
+    std::int32_t list = -1;
+    std::int32_t first = 0;
+    std::int32_t last = -1;
+};
+
 struct cmcCellCapsule {
     const cmcCellCapsule* linked = nullptr;  // the cell a popup or a picked choice belongs to
     std::uint32_t index = 0;                 // extra index (a bank number for check cells)
@@ -119,6 +132,7 @@ struct cmcCellCapsule {
     std::uint32_t changeFlags = 0;           // out: CellChangeFlag
     std::optional<std::int32_t> selectFrom, selectTo;  // out: select the cells of this index range
     std::optional<CommitRefusal> refusal;    // out, with SetText: the text was refused, and why
+    std::optional<RowStep> rowStep;          // out: a row command changed the image
 };
 
 // Result of the routine: nothing further, a popup list was opened, or the owner is to

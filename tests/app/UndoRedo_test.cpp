@@ -50,11 +50,35 @@ protected:
         return m.caption + (m.disabled ? "~" : "");
     }
 
+    // A row command from a bank's popup on one row or a few, every confirmation answered Ok.
+    void RowCommand(std::mt19937& random, int bank) {
+        static constexpr const char* kCommands[] = {"CL_PMenu_Copy",      "CL_PMenu_Paste", "CL_PMenu_CarryUp",
+                                                    "CL_PMenu_CarryDown", "CL_PMenu_Clear", "CL_PMenu_Delete",
+                                                    "CL_PMenu_Insert"};
+        cuiSheet& sheet = Open(BankSheet(bank));
+        const std::int32_t rows = std::min(12, sheet.RowCount() - sheet.FixedRows());
+        if (rows <= 0) return;
+        const auto pick = [&] { return sheet.FixedRows() + static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(rows)); };
+        if (!sheet.SelectAt(1, pick())) return;
+        if (random() % 2 == 0) sheet.SelectAt(1, pick(), true);
+        cmcCellObj item;
+        ParseCell(item, std::string("{(%CT_PopupMenu.") + kCommands[random() % std::size(kCommands)] + ")}", nullptr, nullptr);
+        for (int i = 0; i < 3; ++i) dialogs.dialogs.answer(platform::DlgAnswer::Ok);
+        sheet.PopupCommand(item);
+        dialogs.dialogs.dropPendingAnswers();
+        time.clock.advance(30);
+    }
+
     // A random user change through the sheets: a cell typed on a bank, a bank renamed, a
-    // bank grown or shrunk on the bank sheet, a channel appended after a bank's last one.
+    // bank grown or shrunk on the bank sheet, a channel appended after a bank's last one,
+    // a row command on a bank's rows.
     void RandomChange(std::mt19937& random) {
         const int bank = static_cast<int>(random() % 3);
-        switch (random() % 5) {
+        switch (random() % 7) {
+            case 5:
+            case 6:
+                RowCommand(random, bank);
+                break;
             case 0:
             case 1: {
                 // A channel's frequencies or name in the first rows (an adversarial bank
@@ -96,11 +120,15 @@ protected:
 struct Start {
     const char* name;
     int fill;  // -2 the initial image, -1 random bytes, else every byte
+    friend void PrintTo(const Start& s, std::ostream* os) { *os << s.name; }
 };
 
-TEST_F(UndoRedoTest, FiftyStepsUndoneGiveTheStartAndRedoneTheEndWithTheModifiedFlagFollowing) {
-    const Start starts[] = {{"initial", -2}, {"all 0x00", 0x00}, {"all 0xFF", 0xFF}, {"random", -1}};
-    for (const Start& s : starts) {
+// One start image a test, so that each stays well inside the time-out under the sanitizers.
+class UndoRedoPropertyTest : public UndoRedoTest, public ::testing::WithParamInterface<Start> {};
+
+TEST_P(UndoRedoPropertyTest, FiftyStepsUndoneGiveTheStartAndRedoneTheEndWithTheModifiedFlagFollowing) {
+    {
+        const Start& s = GetParam();
         SCOPED_TRACE(s.name);
         std::mt19937 random(static_cast<std::uint32_t>(s.fill + 7));
         if (s.fill != -2) {
@@ -123,6 +151,9 @@ TEST_F(UndoRedoTest, FiftyStepsUndoneGiveTheStartAndRedoneTheEndWithTheModifiedF
             if (step == 25) {
                 // A save in the middle: no step, and the flag clears. An image whose tables
                 // do not fit the radio's memory is refused and stays as it was.
+                // A digit typed on a cell that opens no editor waits for its commit, which
+                // the save makes first: that commit is the user's step, not the save's.
+                events.Send(EvMsg::CommitEdit);
                 const cmcEeprom before = controller.CurrentImage();
                 const std::size_t undoable = controller.History().UndoCount();
                 if (controller.Save(dir.file(std::string(s.name) + ".tdf")) == FileCommand::Done) {
@@ -157,6 +188,11 @@ TEST_F(UndoRedoTest, FiftyStepsUndoneGiveTheStartAndRedoneTheEndWithTheModifiedF
         controller.MarkSaved();  // the next New asks nothing
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryStart, UndoRedoPropertyTest,
+                         ::testing::Values(Start{"initial", -2}, Start{"all-0x00", 0x00}, Start{"all-0xFF", 0xFF},
+                                           Start{"random", -1}),
+                         [](const ::testing::TestParamInfo<Start>& info) { return std::to_string(info.index); });
 
 TEST_F(UndoRedoTest, TheEditMenuNamesTheStepAndUndoBringsItsSheetAndCellBack) {
     // The demonstration radio: bank 0 holds twelve channels.

@@ -244,14 +244,16 @@ TEST_F(cuiMainTest, TheOpenSheetAnswersForTheEditMenuAndTakesTheRedrawMessages) 
     cuiSheet* bank = controller.Sheet()->grid.get();
     ASSERT_NE(bank, nullptr);
     EXPECT_EQ(bank->ArrayRows(), 522);
-    EXPECT_EQ(bank->CurrentPopupMenu(), "GI_PMenu_Edit");
+    EXPECT_EQ(bank->CurrentPopupMenu(), "GI_PMenu_Row") << "a channel's cells offer the row commands";
     const ItemPath edit = PathOf(view.menu, "&Edit");
     controller.OnMenuAboutToShow(edit);
     EXPECT_EQ(Shape(NodeAtPath(view.menu, edit)->children), "&Undo~ &Redo~ - No item~")
         << "without the focus the sheet offers nothing (the items' shortcuts would act on it)";
     bank->FocusMoved(SheetFocus::Grid);
     controller.OnMenuAboutToShow(PathOf(view.menu, "&Edit"));
-    EXPECT_EQ(Shape(NodeAtPath(view.menu, PathOf(view.menu, "&Edit"))->children), "&Undo~ &Redo~ - Edit...");
+    EXPECT_EQ(Shape(NodeAtPath(view.menu, PathOf(view.menu, "&Edit"))->children),
+              "&Undo~ &Redo~ - Edit... - Copy Rows Paste Rows~ - Move Up~ Move Down~ - Clear Rows... Delete Rows... Insert Rows")
+        << "the bank's only channel: nothing held, nowhere to move";
     const auto reply = events.Query(EvMsg::QueryBankSheet);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->first, 0);

@@ -149,6 +149,33 @@ TEST_F(SheetFixture, ShiftDownSelectsWholeLinesInLineMode) {
     EXPECT_FALSE(sheet->SelectionActive()) << "an action that selects nothing clears the marks";
 }
 
+TEST_F(SheetFixture, ARightClickOnTheSelectionKeepsItAndElsewhereLeavesIt) {
+    Make("(FixedCols=1)(MultiSelect=Line)", {"r0|{S(%CT_Mch.CL_Mch_FreqR[0])}|{S(%CT_Mch.CL_Mch_Text[0])}",
+                                            "r1|{S(%CT_Mch.CL_Mch_FreqR[1])}|{S(%CT_Mch.CL_Mch_Text[1])}",
+                                            "r2|{S(%CT_Mch.CL_Mch_FreqR[2])}|{S(%CT_Mch.CL_Mch_Text[2])}",
+                                            "r3|{S(%CT_Mch.CL_Mch_FreqR[3])}|{S(%CT_Mch.CL_Mch_Text[3])}"});
+    sheet->KeyDown(Key(vk::kDown, true));
+    sheet->KeyDown(Key(vk::kDown, true));  // rows 0-2
+    std::optional<std::int32_t> low, high;
+    values.answer = [&](cmcCellCapsule& r) {
+        low = r.rangeLow, high = r.rangeHigh;
+        return CellResult::None;
+    };
+
+    sheet->RightClick(2, 1);  // the middle row's other cell: the rows stay the popup's
+    EXPECT_TRUE(sheet->SelectionActive());
+    EXPECT_EQ(sheet->Current(), (SheetPos{1, 2}));
+    sheet->PopupCommand(sheet->CellAt(1, 1));
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 2);
+
+    sheet->KeyDown(Key(vk::kUp, true));
+    sheet->RightClick(1, 3);  // outside: the row clicked alone
+    EXPECT_FALSE(sheet->SelectionActive());
+    EXPECT_FALSE(sheet->EntryAt(1, 0).selected);
+    EXPECT_EQ(sheet->Current(), (SheetPos{1, 3}));
+}
+
 TEST_F(SheetFixture, TheCallbackMaySelectARangeOfIndexes) {
     Make("(MultiSelect=Cell)", {":(LoopFrom 6)", "{S(%CT_Mch.CL_Mch_FreqR[0])}|{S(%CT_Mch.CL_Mch_Text[0])}",
                                 ":(LoopTo)"});

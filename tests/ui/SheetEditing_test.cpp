@@ -228,7 +228,8 @@ TEST_F(BankEditing, ARightClickOnTheEditorCommitsAndOpensTheSheetsPopup) {
     QApplication::sendEvent(grid->editor(), &press);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->editor()->mapToGlobal(at));
     QApplication::sendEvent(grid->editor(), &menu);
-    EXPECT_EQ(shown, QStringList{"Edit..."}) << "the sheet's popup, not the text menu";
+    EXPECT_EQ(shown.value(0), "Edit...") << "the sheet's popup, not the text menu";
+    EXPECT_TRUE(shown.contains("Copy Rows")) << "a channel's popup offers the row commands";
     EXPECT_FALSE(grid->editor()->isVisible());
     EXPECT_EQ(Shown(name), "right");
 }

@@ -187,7 +187,8 @@ TEST_F(ProgramFixture, ARightClickOpensThePopupAndTheEditMenuShowsTheSameItems) 
     ASSERT_TRUE(rect);
     Click(grid->viewport(), QPoint(rect->left + 3, rect->top + 3), Qt::RightButton);
     EXPECT_EQ(grid->sheet()->Current(), (SheetPos{2, 1}));
-    EXPECT_EQ(popup, QStringList{"Edit..."});
+    EXPECT_EQ(popup.value(0), "Edit...");
+    EXPECT_TRUE(popup.contains("Insert Rows")) << "a channel's popup offers the row commands";
 
     QMenu* edit = EditMenu();
     ASSERT_NE(edit, nullptr);

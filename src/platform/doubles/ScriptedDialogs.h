@@ -32,6 +32,11 @@ public:
     std::vector<std::string> unscripted;      // texts of questions nobody scripted
 
     std::size_t pendingAnswers() const { return answers_.size() + paths_.size(); }
+    // Drops the answers nobody asked for (a step that may or may not ask).
+    void dropPendingAnswers() {
+        answers_.clear();
+        paths_.clear();
+    }
 
 private:
     std::optional<std::string> nextPath(const FileRequest& request);
