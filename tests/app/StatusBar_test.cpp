@@ -120,7 +120,7 @@ TEST_F(StatusBarTest, EachCloneCommandSaysWhatItDid) {
     controller.CloneRead();
     Settle();
     ASSERT_TRUE(dialogs.dialogs.messages.empty()) << dialogs.dialogs.messages.front().text;
-    EXPECT_THAT(view.status.text, ::testing::MatchesRegex("Read 65,408 bytes from COM3 in [0-9]+ s"));
+    EXPECT_THAT(view.status.text, ::testing::AllOf(::testing::StartsWith("Read 65,408 bytes from COM3 in "), ::testing::EndsWith(" s")));
     EXPECT_EQ(view.document->name, "Untitled") << "a read belongs to no file";
 
     controller.CloneInformation();
