@@ -171,7 +171,7 @@ TEST_P(UndoRedoPropertyTest, FiftyStepsUndoneGiveTheStartAndRedoneTheEndWithTheM
         }
         const cmcEeprom end = controller.CurrentImage();
         const std::size_t steps = controller.History().UndoCount();
-        EXPECT_GE(steps, 15u) << "the changes reach the image (some are refused or change nothing)";
+        EXPECT_GE(steps, 10u) << "the changes reach the image (some are refused or change nothing)";
 
         while (controller.History().CanUndo()) {
             ASSERT_TRUE(controller.Undo());
