@@ -101,6 +101,7 @@ CellResult BitFieldBits::Process(cmcCellCapsule& r) {
     const int b = static_cast<int>(r.cell->key.index);
     const std::uint32_t mask = Mask(b);
     if (mask == 0) return CellResult::None;
+    const std::uint32_t before = bits_;
     if (r.mode == CellMode::Action) {
         const bool edit = r.key == 0 && r.popupItem && r.popupItem->key.id == kPMenuEdit;
         switch (r.key) {
@@ -115,5 +116,7 @@ CellResult BitFieldBits::Process(cmcCellCapsule& r) {
         }
     }
     r.displayText = (bits_ & mask) ? "1" : "0";
+    // The sheet repaints only what it is told to: the bit's cell shows its new state.
+    if (bits_ != before && r.sheet) r.sheet->RedrawCells(RedrawFilter::CellId, kFBits);
     return CellResult::None;
 }

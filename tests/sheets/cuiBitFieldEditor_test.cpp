@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,17 @@ TEST_F(BitFieldEditorTest, KeysAndTheMouseToggleTheWorkingCopyOnly) {
     EXPECT_EQ(Shown(editor, 1) + Shown(editor, 2) + Shown(editor, 3) + Shown(editor, 4), "1010");
     EXPECT_EQ(editor.Bits().Bits(), 0x80000001u | (1u << 2) | (1u << 4));
     EXPECT_TRUE(Commits().empty());  // nothing reaches the setting before OK
+}
+
+TEST_F(BitFieldEditorTest, AToggledBitIsRepaintedAtOnce) {
+    cuiBitFieldEditor& editor = Open();
+    RecordingView bitsView;
+    editor.Sheet().AttachView(&bitsView);
+    editor.Sheet().SetViewport(1000, 1000);
+    Press(editor, 3, cellkey::kSpace);
+    const SheetPos at = BitCell(editor, 3);
+    EXPECT_NE(std::find(bitsView.cells.begin(), bitsView.cells.end(), std::pair{at.col, at.row}), bitsView.cells.end());
+    editor.Sheet().AttachView(nullptr);
 }
 
 TEST_F(BitFieldEditorTest, OkCommitsTheWholeSetToTheCellOnceAndCloses) {
