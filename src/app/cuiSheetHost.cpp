@@ -4,6 +4,7 @@
 #include "app/cuiMain.h"
 #include "app/cuiMenu.h"
 #include "overlay/cmcGTex.h"
+#include "sheets/cuiBitFieldEditor.h"
 #include "sheets/iuiSh_ChBank.h"
 #include "sheets/iuiSh_Common.h"
 #include "sheets/iuiSh_Mch.h"
@@ -245,7 +246,11 @@ void cuiSheetHost::Deliver(cuiSheet& sheet, const cmcEvMessage& m) {
         case EvMsg::RedrawIndex: sheet.RedrawCells(RedrawFilter::Index, m.second); break;
         case EvMsg::RedrawIndexUpTo: sheet.RedrawCells(RedrawFilter::IndexUpTo, m.second); break;
         case EvMsg::RedrawIndexFrom: sheet.RedrawCells(RedrawFilter::IndexFrom, m.second); break;
-        case EvMsg::CommitEdit: sheet.CommitEditor(); break;
+        case EvMsg::CommitEdit:
+            sheet.CommitEditor();
+            // A bit-field editor open at one of the sheet's cells applies and closes.
+            if (cuiBitFieldEditor* bits = sheet.BitFieldEditor()) bits->CommitRequested();
+            break;
         default: break;
     }
 }

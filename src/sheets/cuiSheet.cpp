@@ -1,5 +1,7 @@
 #include "sheets/cuiSheet.h"
 
+#include "sheets/cuiBitFieldEditor.h"
+
 #include "overlay/cmcGTex.h"
 #include "platform/FatalStop.h"
 #include "platform/Scheduler.h"

@@ -23,6 +23,7 @@
 #include <vector>
 
 class cmcGTex;
+class cuiBitFieldEditor;
 namespace platform { class Timer; }
 
 // One row of the grid: the "_Cells" line it comes from and whether it may join a
@@ -263,6 +264,17 @@ public:
     void OpenEditor(const std::string& text, std::int32_t selStart, std::int32_t selLength) override;
     bool OpenChoiceList(const std::string& listSheet, CellId listKind, std::int32_t value) override;
 
+    // --- The bit-field editor ---------------------------------------------------------
+    // Opens the editor at the current cell and asks the view to show it; false when the
+    // sheet has no view, prints, or the view cannot show one.
+    bool OpenBitFieldEditor(const BitFieldRequest& field) override;
+    // The editor open at one of this sheet's cells, or null.
+    cuiBitFieldEditor* BitFieldEditor() const;
+    // The editor opened at `at` applies `bits`: the cell gets them as a Pick of the number.
+    void CommitBitField(SheetPos at, std::uint32_t bits);
+    // The program's side of the sheet, which an editor's own sheet reads through.
+    cuiSheetSite& Site() const { return site_; }
+
 protected:
     // The directives every sheet knows; true when the group was one of them.
     void ApplyDirective(const struct RowDirective& directive);
@@ -374,6 +386,9 @@ private:
     SheetPos choiceCell_;
     cuiSheet* choiceOwner_ = nullptr;
     cmcCellCapsule ownerRequest_;  // a choice list's draws: the owner's cell, linked to each item
+    // The bit-field editor opened at one of this sheet's cells (open or closed), and the one
+    // before it: a closed editor may still be on the stack of its own button.
+    std::unique_ptr<cuiBitFieldEditor> bitField_, retiredBitField_;
 };
 
 // Where a popup list of `width` x `height` goes for a cell (both in screen coordinates):

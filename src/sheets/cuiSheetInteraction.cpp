@@ -3,6 +3,8 @@
 
 #include "sheets/cuiSheet.h"
 
+#include "sheets/cuiBitFieldEditor.h"
+
 #include "platform/Scheduler.h"
 #include "values/KeyCodes.h"
 
@@ -217,6 +219,7 @@ void cuiSheet::ClearSelection() {
 
 void cuiSheet::Halt() {
     RetireChoiceList();
+    if (bitField_) bitField_->OwnerGone();
     if (repeatTimer_) repeatTimer_->stop();
     editorOpen_ = false;
     if (view_) view_->SheetGone();
@@ -603,6 +606,36 @@ void cuiSheet::ChoicePicked(const cmcCellObj& item) {
     site_.StatusCleared();
     cmcCellCapsule request = Request(at.col, at.row, CellMode::Pick);
     request.picked = &picked;
+    const CellResult result = Call(request);
+    Invalidate(at.col, at.row);
+    HandleResult(request, result);
+    site_.CommandsChanged();
+}
+
+// --- The bit-field editor ---------------------------------------------------------------------
+
+bool cuiSheet::OpenBitFieldEditor(const BitFieldRequest& field) {
+    if (!view_ || cells_.empty() || printing_ || !enabled_) return false;
+    if (bitField_ && !bitField_->Closed()) return false;  // one at a time
+    if (editorOpen_) CancelEditor();
+    retiredBitField_ = std::move(bitField_);
+    bitField_ = std::make_unique<cuiBitFieldEditor>(*this, current_, field, metrics_);
+    if (!view_->ShowBitFieldEditor(*bitField_)) {
+        bitField_.reset();
+        return false;
+    }
+    return true;
+}
+
+cuiBitFieldEditor* cuiSheet::BitFieldEditor() const {
+    return bitField_ && !bitField_->Closed() ? bitField_.get() : nullptr;
+}
+
+void cuiSheet::CommitBitField(SheetPos at, std::uint32_t bits) {
+    if (!enabled_ || at.col < 0 || at.row < 0 || at.col >= colCount_ || at.row >= rowCount_) return;
+    site_.StatusCleared();
+    cmcCellCapsule request = Request(at.col, at.row, CellMode::Pick);
+    request.editText = std::to_string(bits);
     const CellResult result = Call(request);
     Invalidate(at.col, at.row);
     HandleResult(request, result);

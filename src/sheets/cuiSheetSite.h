@@ -11,6 +11,7 @@
 #include <string>
 
 class CellContext;
+class cuiBitFieldEditor;
 class cuiSheet;
 struct CommitRefusal;
 
@@ -67,6 +68,9 @@ public:
     // Shows the selection list `list` (built and framed) in a popup window anchored at cell
     // (col, row) of this view's sheet; false when the view cannot show one.
     virtual bool ShowChoiceList(cuiSheet& /*list*/, std::int32_t /*col*/, std::int32_t /*row*/) { return false; }
+    // Shows the bit-field editor opened at this view's current cell in a window of its own
+    // (the view sets what closes it); false when the view cannot show one.
+    virtual bool ShowBitFieldEditor(cuiBitFieldEditor& /*editor*/) { return false; }
     // The sheet is being destroyed: the view lets go of it.
     virtual void SheetGone() {}
 };

@@ -1,6 +1,7 @@
 #include "ui/cuiGrid.h"
 
 #include "app/cuiSheetHost.h"
+#include "ui/BitFieldDialog.h"
 #include "ui/UiColours.h"
 #include "ui/UiFonts.h"
 #include "values/KeyCodes.h"
@@ -180,6 +181,19 @@ bool cuiGrid::ShowChoiceList(cuiSheet& list, std::int32_t col, std::int32_t row)
     popup.grid()->setFocus(Qt::PopupFocusReason);
     return true;
 }
+
+// --- The bit-field editor ------------------------------------------------------------------
+
+bool cuiGrid::ShowBitFieldEditor(cuiBitFieldEditor& editor) {
+    if (!sheet_) return false;
+    bitFieldDialog_ = new BitFieldDialog(window(), editor);
+    // Window-modal without a nested loop: the cell's call returns before the user acts.
+    bitFieldDialog_->open();
+    bitFieldDialog_->grid()->setFocus();
+    return true;
+}
+
+BitFieldDialog* cuiGrid::bitFieldDialog() const { return bitFieldDialog_.data(); }
 
 QLabel* cuiGrid::makeTitle(QWidget* parent) {
     auto* label = new QLabel(parent);

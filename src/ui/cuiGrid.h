@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QIcon>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 #include <vector>
@@ -20,6 +21,7 @@ class QMenu;
 class QTimer;
 class cuiSheetHost;
 class ChoicePopup;
+class BitFieldDialog;
 
 class cuiGrid : public QAbstractScrollArea, public cuiSheetView {
     Q_OBJECT
@@ -60,6 +62,10 @@ public:
     void RepaintNow() override;
     void CloseHostWindow() override;
     bool ShowChoiceList(cuiSheet& list, std::int32_t col, std::int32_t row) override;
+    // The bit-field editor opened at this grid's cell, in a window-modal dialog.
+    bool ShowBitFieldEditor(cuiBitFieldEditor& editor) override;
+    // The dialog of the editor last opened at this grid's cells (null once it has gone).
+    BitFieldDialog* bitFieldDialog() const;
     void SheetGone() override { setSheet(nullptr); }
 
 signals:
@@ -104,6 +110,7 @@ private:
     int cellsPainted_ = 0;
     PopupRunner popupRunner_;
     ChoicePopup* choicePopup_ = nullptr;
+    QPointer<BitFieldDialog> bitFieldDialog_;
     QMetaObject::Connection focusWatch_;
 };
 

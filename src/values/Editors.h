@@ -116,8 +116,11 @@ bool EditDtmf(cmcCellCapsule& request, CellResult& result, std::span<std::uint8_
 // its digit count. Typed: digits, A..G in either case, '*' and '+' (F = '*', G = A,
 // + = E); an empty text clears it.
 bool EditFiveTone(cmcCellCapsule& request, CellResult& result, std::span<std::uint8_t> digits, std::uint8_t& length);
-// Bits first..last of a bit set, one character per bit.
-bool EditBits(cmcCellCapsule& request, CellResult& result, std::uint32_t& bits, int first, int last);
+// Bits first..last of a bit set, one character per bit. Enter opens the bit-field editor
+// (its labels in `labelStyle`) where the sheet can show one; a Pick sets the whole set
+// from the number in the edit text, which is how the editor applies.
+bool EditBits(cmcCellCapsule& request, CellResult& result, std::uint32_t& bits, int first, int last,
+              int labelStyle = 0);
 
 // --- Choices (ChoiceEditor.cpp) -------------------------------------------------------------
 

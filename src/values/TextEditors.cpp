@@ -2,6 +2,7 @@
 
 #include "image/RadioText.h"
 #include "overlay/cmcGTex.h"
+#include "values/BitFieldEditor.h"
 #include "values/EditorKeys.h"
 #include "values/Editors.h"
 
@@ -265,7 +266,7 @@ std::optional<int> BitOfKey(std::int32_t key, int first, int last) {
 
 }  // namespace
 
-bool EditBits(cmcCellCapsule& r, CellResult& /*result*/, std::uint32_t& bits, int first, int last) {
+bool EditBits(cmcCellCapsule& r, CellResult& result, std::uint32_t& bits, int first, int last, int labelStyle) {
     first = std::clamp(first, 0, 31);
     last = std::clamp(last, first, 31);
     std::uint32_t mask = 0;
@@ -273,11 +274,16 @@ bool EditBits(cmcCellCapsule& r, CellResult& /*result*/, std::uint32_t& bits, in
     const std::uint32_t before = bits;
 
     if (r.mode == CellMode::Pick) {
-        if (const auto number = ParseTypedNumber(r.editText, ""); number && *number <= 0xFFFFFFFF)
-            bits = static_cast<std::uint32_t>(*number);
+        // The whole number or nothing: a set with its high bits must not lose digits.
+        const std::string_view text = Trim(r.editText);
+        std::uint32_t number = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error == std::errc() && end == text.data() + text.size() && !text.empty()) bits = number;
     }
     const std::int32_t key = ActionKey(r);
-    if (key == cellkey::kSpace) {
+    if (IsEnter(key) && r.sheet && r.sheet->OpenBitFieldEditor({first, last, labelStyle, bits})) {
+        result = CellResult::PopupOpened;
+    } else if (key == cellkey::kSpace) {
         bits = (bits & mask) == 0 ? bits | mask : bits & ~mask;
     } else if (const auto bit = BitOfKey(key, first, last)) {
         bits ^= 1u << *bit;

@@ -9,6 +9,7 @@
 #include <string>
 
 class cmcCellObj;
+struct BitFieldRequest;
 
 // What a sheet asks of the routine: the text to show, an action on the current cell, the
 // committed text of the in-place editor, or (in framed choice lists) the picked choice.
@@ -42,6 +43,12 @@ public:
     }
     // The records whose rows the sheet shows, for the sheets of a bank or a repeater list.
     virtual std::optional<RecordRange> RecordRows() const { return std::nullopt; }
+
+    // --- Bit-field editor ---------------------------------------------------------------
+    // Opens the bit-field editor (values/BitFieldEditor.h) for the current cell's `field`.
+    // What the user applies comes back to the cell as a Pick request whose edit text is
+    // the whole set's number. False when the sheet cannot show one.
+    virtual bool OpenBitFieldEditor(const BitFieldRequest& /*field*/) { return false; }
 };
 
 // State flags of a cell that the routine sets and menu items and toolbar buttons mirror.
