@@ -9,6 +9,7 @@
 #include <string>
 
 class cmcCellObj;
+class PatternEditor;
 
 // What a sheet asks of the routine: the text to show, an action on the current cell, the
 // committed text of the in-place editor, or (in framed choice lists) the picked choice.
@@ -42,6 +43,9 @@ public:
     }
     // The records whose rows the sheet shows, for the sheets of a bank or a repeater list.
     virtual std::optional<RecordRange> RecordRows() const { return std::nullopt; }
+    // Runs the opening graphic's dot editor on `editor` as a modal dialog; true when the
+    // user accepted the drawing (OK). False when the sheet cannot show one.
+    virtual bool EditPattern(PatternEditor& /*editor*/) { return false; }
 };
 
 // State flags of a cell that the routine sets and menu items and toolbar buttons mirror.
