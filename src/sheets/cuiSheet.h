@@ -262,6 +262,8 @@ public:
     void RedrawCells(RedrawFilter filter, std::int32_t value) override;
     void OpenEditor(const std::string& text, std::int32_t selStart, std::int32_t selLength) override;
     bool OpenChoiceList(const std::string& listSheet, CellId listKind, std::int32_t value) override;
+    // The opening graphic's editor runs in the view's window (none while printing).
+    bool EditPattern(PatternEditor& editor) override { return view_ && !printing_ && view_->EditPattern(editor); }
 
 protected:
     // The directives every sheet knows; true when the group was one of them.

@@ -11,6 +11,7 @@
 #include <string>
 
 class CellContext;
+class PatternEditor;
 class cuiSheet;
 struct CommitRefusal;
 
@@ -67,6 +68,9 @@ public:
     // Shows the selection list `list` (built and framed) in a popup window anchored at cell
     // (col, row) of this view's sheet; false when the view cannot show one.
     virtual bool ShowChoiceList(cuiSheet& /*list*/, std::int32_t /*col*/, std::int32_t /*row*/) { return false; }
+    // Runs the opening graphic's dot editor as a modal dialog; true when the user accepted
+    // the drawing. False when the view cannot show one.
+    virtual bool EditPattern(PatternEditor& /*editor*/) { return false; }
     // The sheet is being destroyed: the view lets go of it.
     virtual void SheetGone() {}
 };
