@@ -1,6 +1,7 @@
 #include "ui/cuiGrid.h"
 
 #include "app/cuiSheetHost.h"
+#include "ui/PatternEditorDialog.h"
 #include "ui/UiColours.h"
 #include "ui/UiFonts.h"
 #include "values/KeyCodes.h"
@@ -179,6 +180,11 @@ bool cuiGrid::ShowChoiceList(cuiSheet& list, std::int32_t col, std::int32_t row)
     popup.show();
     popup.grid()->setFocus(Qt::PopupFocusReason);
     return true;
+}
+
+bool cuiGrid::EditPattern(PatternEditor& editor) {
+    PatternEditorDialog dialog(editor, window());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 QLabel* cuiGrid::makeTitle(QWidget* parent) {

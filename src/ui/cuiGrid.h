@@ -60,6 +60,7 @@ public:
     void RepaintNow() override;
     void CloseHostWindow() override;
     bool ShowChoiceList(cuiSheet& list, std::int32_t col, std::int32_t row) override;
+    bool EditPattern(PatternEditor& editor) override;
     void SheetGone() override { setSheet(nullptr); }
 
 signals:
