@@ -63,7 +63,9 @@ void PatternDotArea::repaintDots(const std::vector<Dot>& dots) {
 void PatternDotArea::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QRegion dirty = e->region();
-    p.fillRect(e->rect(), Qt::white);
+    // The gaps between the dots are a light grey, so that white dots read as dots and the
+    // darker grey of the margin stands apart from the gaps.
+    p.fillRect(e->rect(), QColor(0xC0, 0xC0, 0xC0));
     const DotRect f = editor_.Frame();
     p.setPen(Qt::black);
     p.drawRect(f.left, f.top, f.width, f.height);
