@@ -32,7 +32,7 @@ void Commit(CellContext& c, cmcCellCapsule& r, const PatternLayout& layout, cons
     const std::optional<DotPlane> dots = PatternFromText(text, layout.columns, layout.rows);
     if (!dots) return;
     cmcEeprom& image = c.Image();
-    const std::int32_t first = kPatternField + layout.offset;
+    const std::int32_t first = layout.at;
     std::string before;
     for (int i = 0; i < layout.StoredBytes(); ++i) before.push_back(static_cast<char>(image.GetByte(first + i)));
     StorePattern(image, layout, *dots);
@@ -45,7 +45,7 @@ void Commit(CellContext& c, cmcCellCapsule& r, const PatternLayout& layout, cons
 }
 
 CellResult PatternCell(CellContext& c, cmcCellCapsule& r, std::int32_t /*data*/) {
-    const PatternLayout layout = PatternLayoutFor(c.ModelKind(), c.Image());
+    const PatternLayout layout = PatternLayoutFor(c.ModelKind(), c.Image(), r.cell ? static_cast<std::int32_t>(r.cell->key.index) : 0);
     if (r.mode == CellMode::Pick) {
         Commit(c, r, layout, r.editText);
     } else if (r.mode == CellMode::Action && r.key == cellkey::kEnter && r.sheet && !r.printing) {

@@ -12,15 +12,19 @@ int Wrap(int a, int n) { return ((a % n) + n) % n; }
 std::int32_t BitAddress(const PatternLayout& l, int x, int y, int& bit) {
     const int column = l.reversed ? l.columns - 1 - x : x;
     bit = 7 - column % 8;
-    return kPatternField + l.offset + y * l.rowBytes + column / 8;
+    return l.at + y * l.rowBytes + column / 8;
 }
 
 }  // namespace
 
-PatternLayout PatternLayoutFor(int modelKind, const cmcEeprom& image) {
-    if (modelKind >= 0 && modelKind <= 3) return {PatternShape::Handheld, 19, 7, 72, 3, false};
-    if ((image.GetByte(kPatternShapeByte) & 0x04) != 0) return {PatternShape::MobileSmall, 8, 6, 48, 1, true};
-    return {PatternShape::MobileWide, 17, 6, 54, 3, false};
+PatternLayout PatternLayoutFor(int modelKind, const cmcEeprom& image, std::int32_t entry) {
+    if (entry < 0 || entry >= kPatternEntries) entry = 0;
+    if (modelKind >= 0 && modelKind <= 3) {
+        return {PatternShape::Handheld, 19, 7, kPatternHandheldField + 21 * entry, 3, false};
+    }
+    const std::int32_t mobile = kPatternMobileField + 24 * entry;
+    if ((image.GetByte(kPatternShapeByte) & 0x04) != 0) return {PatternShape::MobileSmall, 8, 6, mobile, 1, true};
+    return {PatternShape::MobileWide, 17, 6, mobile + 6, 3, false};
 }
 
 int DotPlane::Count() const {
@@ -42,7 +46,7 @@ DotPlane LoadPattern(const cmcEeprom& image, const PatternLayout& layout) {
 }
 
 void StorePattern(cmcEeprom& image, const PatternLayout& layout, const DotPlane& dots) {
-    const std::int32_t first = kPatternField + layout.offset;
+    const std::int32_t first = layout.at;
     for (int i = 0; i < layout.StoredBytes(); ++i) image.SetByte(first + i, 0);
     for (int y = 0; y < layout.rows; ++y) {
         for (int x = 0; x < layout.columns; ++x) {

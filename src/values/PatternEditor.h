@@ -13,9 +13,13 @@
 #include <string_view>
 #include <vector>
 
-// The graphic lies in the character-editor entries' 24-byte strings, read as one run of
-// bytes from their first byte; each shape has its own stretch of it.
-inline constexpr std::int32_t kPatternField = 0x16AA9;
+// The graphic lies in a character-editor entry (one of 16, the cell's number): a mobile
+// radio's in the entry's 24-byte string (the small shape in its first 6 bytes, the wide one
+// in the 18 after them), a handheld's in the entry's 21-byte string, which it fills. Each
+// shape stays inside one field of one entry, so storing it touches nothing else.
+inline constexpr std::int32_t kPatternMobileField = 0x16AA9;    // + 24 * entry
+inline constexpr std::int32_t kPatternHandheldField = 0x16C29;  // + 21 * entry
+inline constexpr std::int32_t kPatternEntries = 16;
 // Bit 2 of this byte says a mobile radio shows the small graphic.
 inline constexpr std::int32_t kPatternShapeByte = 0x16900;
 
@@ -25,15 +29,16 @@ struct PatternLayout {
     PatternShape shape = PatternShape::Handheld;
     int columns = 19;
     int rows = 7;
-    int offset = 72;      // from kPatternField
+    std::int32_t at = kPatternHandheldField;  // the first stored byte
     int rowBytes = 3;     // each row in whole bytes
     bool reversed = false;  // column 0 in the least significant bit
 
     int StoredBytes() const { return rows * rowBytes; }
 };
 
-// The layout for a model kind (0..3 handheld, 4..7 mobile) and the image's shape byte.
-PatternLayout PatternLayoutFor(int modelKind, const cmcEeprom& image);
+// The layout for a model kind (0..3 handheld, 4..7 mobile), the image's shape byte and the
+// entry (0..15; others are taken as 0).
+PatternLayout PatternLayoutFor(int modelKind, const cmcEeprom& image, std::int32_t entry = 0);
 
 // W x H dots, row-major.
 class DotPlane {

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(PatternEditorDialogTest, DotsDrawnWithTheMouseReachTheImageOnOk) {
     context.kind = 0;  // a handheld: 19 x 7
-    const std::int32_t at = kPatternField + 72;
+    const std::int32_t at = 0x16C29;  // entry 0's 21-byte string
     context.image.SetByte(at + 3, 0x40);  // column 1 of row 1, which the right button clears
     int paintedForOneDot = -1;
     sheet.drive = [&](PatternEditorDialog& d, PatternEditor& e) {
@@ -104,7 +104,7 @@ TEST_F(PatternEditorDialogTest, DotsDrawnWithTheMouseReachTheImageOnOk) {
 TEST_F(PatternEditorDialogTest, CancelAndAClearAnsweredCancelKeepTheImage) {
     context.kind = 4;
     context.image.SetByte(kPatternShapeByte, 0x04);
-    const std::int32_t at = kPatternField + 48;
+    const std::int32_t at = 0x16AA9;  // entry 0's 24-byte string
     context.image.SetByte(at, 0x81);
     sheet.drive = [&](PatternEditorDialog& d, PatternEditor& e) {
         dialogs.dialogs.answer(platform::DlgAnswer::Cancel);

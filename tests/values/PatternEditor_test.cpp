@@ -15,9 +15,10 @@
 
 namespace {
 
-constexpr std::int32_t kHandheldAt = kPatternField + 72;
-constexpr std::int32_t kSmallAt = kPatternField + 48;
-constexpr std::int32_t kWideAt = kPatternField + 54;
+// Entry 0's fields: the 21-byte string, the 24-byte string and 6 bytes into it.
+constexpr std::int32_t kHandheldAt = 0x16C29;
+constexpr std::int32_t kSmallAt = 0x16AA9;
+constexpr std::int32_t kWideAt = 0x16AA9 + 6;
 
 cmcEeprom Image(std::uint8_t fill = 0) {
     cmcEeprom image(cmcEeprom::kImageSize);
@@ -133,7 +134,7 @@ TEST(PatternLayout, EveryDotSetLeavesTheUnusedBitsClear) {
             DotPlane all(layout.columns, layout.rows);
             all.Fill(true);
             StorePattern(image, layout, all);
-            const std::int32_t at = kPatternField + layout.offset;
+            const std::int32_t at = layout.at;
             for (int i = 0; i < layout.StoredBytes(); ++i) {
                 std::uint8_t expected = 0xFF;
                 if (layout.rowBytes == 3 && i % 3 == 2) expected = layout.columns == 19 ? 0xE0 : 0x80;
