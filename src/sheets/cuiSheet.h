@@ -263,6 +263,8 @@ public:
     void RedrawCells(RedrawFilter filter, std::int32_t value) override;
     void OpenEditor(const std::string& text, std::int32_t selStart, std::int32_t selLength) override;
     bool OpenChoiceList(const std::string& listSheet, CellId listKind, std::int32_t value) override;
+    // The opening graphic's editor runs in the view's window (none while printing).
+    bool EditPattern(PatternEditor& editor) override { return view_ && !printing_ && view_->EditPattern(editor); }
 
     // --- The bit-field editor ---------------------------------------------------------
     // Opens the editor at the current cell and asks the view to show it; false when the

@@ -12,6 +12,7 @@
 
 class CellContext;
 class cuiBitFieldEditor;
+class PatternEditor;
 class cuiSheet;
 struct CommitRefusal;
 
@@ -71,6 +72,9 @@ public:
     // Shows the bit-field editor opened at this view's current cell in a window of its own
     // (the view sets what closes it); false when the view cannot show one.
     virtual bool ShowBitFieldEditor(cuiBitFieldEditor& /*editor*/) { return false; }
+    // Runs the opening graphic's dot editor as a modal dialog; true when the user accepted
+    // the drawing. False when the view cannot show one.
+    virtual bool EditPattern(PatternEditor& /*editor*/) { return false; }
     // The sheet is being destroyed: the view lets go of it.
     virtual void SheetGone() {}
 };

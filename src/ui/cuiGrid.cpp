@@ -2,6 +2,7 @@
 
 #include "app/cuiSheetHost.h"
 #include "ui/BitFieldDialog.h"
+#include "ui/PatternEditorDialog.h"
 #include "ui/UiColours.h"
 #include "ui/UiFonts.h"
 #include "values/KeyCodes.h"
@@ -194,6 +195,11 @@ bool cuiGrid::ShowBitFieldEditor(cuiBitFieldEditor& editor) {
 }
 
 BitFieldDialog* cuiGrid::bitFieldDialog() const { return bitFieldDialog_.data(); }
+
+bool cuiGrid::EditPattern(PatternEditor& editor) {
+    PatternEditorDialog dialog(editor, window());
+    return dialog.exec() == QDialog::Accepted;
+}
 
 QLabel* cuiGrid::makeTitle(QWidget* parent) {
     auto* label = new QLabel(parent);

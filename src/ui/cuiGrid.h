@@ -66,6 +66,7 @@ public:
     bool ShowBitFieldEditor(cuiBitFieldEditor& editor) override;
     // The dialog of the editor last opened at this grid's cells (null once it has gone).
     BitFieldDialog* bitFieldDialog() const;
+    bool EditPattern(PatternEditor& editor) override;
     void SheetGone() override { setSheet(nullptr); }
 
 signals:

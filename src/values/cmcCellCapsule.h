@@ -10,6 +10,7 @@
 
 class cmcCellObj;
 struct BitFieldRequest;
+class PatternEditor;
 
 // What a sheet asks of the routine: the text to show, an action on the current cell, the
 // committed text of the in-place editor, or (in framed choice lists) the picked choice.
@@ -49,6 +50,9 @@ public:
     // What the user applies comes back to the cell as a Pick request whose edit text is
     // the whole set's number. False when the sheet cannot show one.
     virtual bool OpenBitFieldEditor(const BitFieldRequest& /*field*/) { return false; }
+    // Runs the opening graphic's dot editor on `editor` as a modal dialog; true when the
+    // user accepted the drawing (OK). False when the sheet cannot show one.
+    virtual bool EditPattern(PatternEditor& /*editor*/) { return false; }
 };
 
 // State flags of a cell that the routine sets and menu items and toolbar buttons mirror.

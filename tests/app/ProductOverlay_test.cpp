@@ -254,6 +254,9 @@ TEST_F(ProductOverlayTest, TheSettingsSheetsBindOnlyBuiltCells) {
     std::set<CellId> built;
     for (const CellRow& row : SettingsCellRows())
         for (CellId id = row.first; id <= row.last; ++id) built.insert(id);
+    // Keys and Display also holds the opening graphic.
+    for (const CellRow& row : PatternCellRows())
+        for (CellId id = row.first; id <= row.last; ++id) built.insert(id);
     for (int kind : {0, 1, 4, 7}) {
         settings.modelType = kind;
         indMain controller(settings, events);
