@@ -1,4 +1,5 @@
 #include "sheets/cuiSheet.h"
+#include "sheets/TextSelection.h"
 
 #include "overlay/cmcGTex.h"
 #include "platform/FatalStop.h"

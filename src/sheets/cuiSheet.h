@@ -23,6 +23,7 @@
 #include <vector>
 
 class cmcGTex;
+class TextSelection;
 namespace platform { class Timer; }
 
 // One row of the grid: the "_Cells" line it comes from and whether it may join a
@@ -253,6 +254,13 @@ public:
     // The open list closes without a pick (Escape, a click outside it); nothing changes.
     void DismissChoiceList();
 
+    // --- Text selection dialog --------------------------------------------------------------
+    // The dialog open for one of this sheet's cells, or null.
+    TextSelection* TextSelectionOpen() const { return textSelection_.get(); }
+    // The dialog closed: with `ok` its text goes to the cell it was opened for, as a commit
+    // a technician made (a refusal goes to the status bar as the in-place editor's does).
+    void CloseTextSelection(bool ok);
+
     // --- Drawing --------------------------------------------------------------------
     // How cell (col, row) is drawn into `rect` (viewport pixels, right and bottom
     // exclusive); asks the value callback for a bound cell's text.
@@ -262,6 +270,7 @@ public:
     void RedrawCells(RedrawFilter filter, std::int32_t value) override;
     void OpenEditor(const std::string& text, std::int32_t selStart, std::int32_t selLength) override;
     bool OpenChoiceList(const std::string& listSheet, CellId listKind, std::int32_t value) override;
+    bool OpenTextSelection(const std::string& text, std::int32_t maxLength) override;
 
 protected:
     // The directives every sheet knows; true when the group was one of them.
@@ -374,6 +383,10 @@ private:
     SheetPos choiceCell_;
     cuiSheet* choiceOwner_ = nullptr;
     cmcCellCapsule ownerRequest_;  // a choice list's draws: the owner's cell, linked to each item
+    // The text selection dialog open at `textCell_`, and the one closed last: the view may
+    // close it from inside one of its table's own actions.
+    std::unique_ptr<TextSelection> textSelection_, retiredSelection_;
+    SheetPos textCell_;
 };
 
 // Where a popup list of `width` x `height` goes for a cell (both in screen coordinates):

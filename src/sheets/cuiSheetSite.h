@@ -67,6 +67,10 @@ public:
     // Shows the selection list `list` (built and framed) in a popup window anchored at cell
     // (col, row) of this view's sheet; false when the view cannot show one.
     virtual bool ShowChoiceList(cuiSheet& /*list*/, std::int32_t /*col*/, std::int32_t /*row*/) { return false; }
+    // Shows the text selection dialog `dialog` (its table built and shown) for the current
+    // cell, modal and without waiting: the view calls the sheet's CloseTextSelection when it
+    // closes. False when the view cannot show one.
+    virtual bool ShowTextSelection(class TextSelection& /*dialog*/) { return false; }
     // The sheet is being destroyed: the view lets go of it.
     virtual void SheetGone() {}
 };

@@ -2,6 +2,7 @@
 
 #include "app/cuiSheetHost.h"
 #include "ui/UiColours.h"
+#include "ui/TextSelectionDialog.h"
 #include "ui/UiFonts.h"
 #include "values/KeyCodes.h"
 
@@ -87,6 +88,7 @@ cuiGrid::cuiGrid(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 cuiGrid::~cuiGrid() {
+    if (textSelection_) textSelection_->ownerGone();
     // Destroying the editor moves the focus; the sheet must not hear of it from a half-gone grid.
     disconnect(focusWatch_);
     editor_->removeEventFilter(this);
@@ -179,6 +181,23 @@ bool cuiGrid::ShowChoiceList(cuiSheet& list, std::int32_t col, std::int32_t row)
     popup.show();
     popup.grid()->setFocus(Qt::PopupFocusReason);
     return true;
+}
+
+// --- Text selection dialog ---------------------------------------------------------------------
+
+bool cuiGrid::ShowTextSelection(TextSelection& dialog) {
+    if (!sheet_ || textSelection_) return false;
+    textSelection_ = new TextSelectionDialog(this, *sheet_, dialog);
+    // Modal without waiting: the sheet hears of the end through the dialog.
+    textSelection_->open();
+    return true;
+}
+
+TextSelectionDialog* cuiGrid::textSelection() const { return textSelection_; }
+
+void cuiGrid::SheetGone() {
+    if (textSelection_) textSelection_->ownerGone();
+    setSheet(nullptr);
 }
 
 QLabel* cuiGrid::makeTitle(QWidget* parent) {

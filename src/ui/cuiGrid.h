@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QIcon>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 #include <vector>
@@ -20,6 +21,7 @@ class QMenu;
 class QTimer;
 class cuiSheetHost;
 class ChoicePopup;
+class TextSelectionDialog;
 
 class cuiGrid : public QAbstractScrollArea, public cuiSheetView {
     Q_OBJECT
@@ -60,7 +62,10 @@ public:
     void RepaintNow() override;
     void CloseHostWindow() override;
     bool ShowChoiceList(cuiSheet& list, std::int32_t col, std::int32_t row) override;
-    void SheetGone() override { setSheet(nullptr); }
+    bool ShowTextSelection(TextSelection& dialog) override;
+    void SheetGone() override;
+    // The text selection dialog open for one of this grid's cells, or null.
+    TextSelectionDialog* textSelection() const;
 
 signals:
     // The sheet's title may have changed.
@@ -104,6 +109,7 @@ private:
     int cellsPainted_ = 0;
     PopupRunner popupRunner_;
     ChoicePopup* choicePopup_ = nullptr;
+    QPointer<TextSelectionDialog> textSelection_;
     QMetaObject::Connection focusWatch_;
 };
 
