@@ -53,7 +53,7 @@ enum class Edit : std::uint8_t {
     Timer,         // `units` per second, min..max, `offAllowed`
     Scaled,        // `decimals` (kept in full), min..max in shown units, `step`
     Text,          // `bytes` characters the radio shows
-    Comment,       // `bytes` characters of the data file's comment, which the radio never shows: one line
+    Comment,       // `bytes` characters of the data file's comment (space-filled), which the radio never shows: one line
     PackedDigits,  // 2 * `bytes` decimal digits, two per byte, high nibble first
     BeepLevel,     // low nibble + 100 * bit 6
     KeyFunction,   // a key's function code, with the high/low option of some codes
@@ -595,7 +595,7 @@ bool Text(CellContext& c, cmcEeprom& image, cmcCellCapsule& r, CellResult& resul
     const auto field = std::span(text).first(static_cast<std::size_t>(cell.field.bytes));
     image.ReadBlock(cell.field.address, field.data(), cell.field.bytes);
     const bool edited = cell.edit == Edit::Comment
-                            ? editors::EditRadioText(r, result, field, editors::ZeroFilled(field), {.shown = 0, .lineLength = 0})
+                            ? editors::EditRadioText(r, result, field, false, {.shown = 0, .lineLength = 0})
                             : cells::EditRadioName(c, r, result, field);
     if (!edited) return false;
     image.WriteBlock(cell.field.address, field.data(), cell.field.bytes);
