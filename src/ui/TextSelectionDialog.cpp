@@ -13,6 +13,32 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+// The text box keeps its caret and selection when the input comes back to it: the toolkit
+// would select the whole text (on the window's activation, on Tab), and the next typed or
+// inserted character would replace the name.
+class CaretKeepingEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        const int caret = cursorPosition();
+        const int start = selectionStart();
+        const auto length = static_cast<int>(selectedText().size());
+        QLineEdit::focusInEvent(e);
+        if (start >= 0 && length > 0) {
+            setSelection(start, length);
+        } else {
+            deselect();
+            setCursorPosition(caret);
+        }
+    }
+};
+
+}  // namespace
+
 TextSelectionDialog::TextSelectionDialog(QWidget* parent, cuiSheet& owner, TextSelection& model)
     : QDialog(parent), owner_(&owner), model_(&model) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -20,7 +46,7 @@ TextSelectionDialog::TextSelectionDialog(QWidget* parent, cuiSheet& owner, TextS
     setWindowTitle(QString::fromStdString(GTex().GetLine("GI_AppInd_TextSelectionCaption", 0)));
 
     auto* layout = new QVBoxLayout(this);
-    text_ = new QLineEdit(this);
+    text_ = new CaretKeepingEdit(this);
     text_->setMaxLength(model.MaxLength());
     layout->addWidget(text_);
 

@@ -186,7 +186,8 @@ bool cuiGrid::ShowChoiceList(cuiSheet& list, std::int32_t col, std::int32_t row)
 // --- Text selection dialog ---------------------------------------------------------------------
 
 bool cuiGrid::ShowTextSelection(TextSelection& dialog) {
-    if (!sheet_ || textSelection_) return false;
+    // A dialog closed a moment ago is gone once the event loop deletes it.
+    if (!sheet_ || (textSelection_ && textSelection_->isVisible())) return false;
     textSelection_ = new TextSelectionDialog(this, *sheet_, dialog);
     // Modal without waiting: the sheet hears of the end through the dialog.
     textSelection_->open();
