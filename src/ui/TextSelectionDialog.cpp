@@ -98,6 +98,18 @@ TextSelectionDialog::~TextSelectionDialog() {
     table_->removeEventFilter(this);
 }
 
+void TextSelectionDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // The table opens with its current character in view, once the grid has its size.
+    QTimer::singleShot(0, this, [this] {
+        cuiSheet* sheet = table_->sheet();
+        if (!sheet) return;
+        const SheetPos at = sheet->Current();
+        if (at.row > sheet->LastVisibleRow() || at.row < sheet->TopRow())
+            sheet->ScrollTo(sheet->LeftCol(), std::min(at.row, sheet->MaxTopRow()));
+    });
+}
+
 void TextSelectionDialog::pushText() {
     if (syncing_ || !model_) return;
     const int start = text_->hasSelectedText() ? text_->selectionStart() : text_->cursorPosition();
