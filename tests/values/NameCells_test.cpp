@@ -26,6 +26,16 @@ constexpr const char* kNameCells[] = {
     "CT_MSK_IdGroup.CL_Msk_IdGroup_Text[1]",
     "CT_DIG_Inv.CL_Digi_Ind_Id_Name[0]",
     "CT_DIG_Tg.CL_Digi_Grp_Id_Name[0]",
+    "CT_MSK_Msg_Status.CL_Msk_Msg_Status_Text_Rx[0]",
+    "CT_MSK_Msg_Status.CL_Msk_Msg_Status_Text_Tx[0]",
+    "CT_2Tone_Code.CL_2T_Text[1]",
+    "CT_RX_Code.CL_5TRx_Text[1]",
+    "CT_TX_Code.CL_5TTx_Text[0]",
+    "CT_Null.CL_KDisp_OpeningText",
+    "CT_Null.CL_2T_TxText",
+    "CT_DIG_Op.CL_Digi_Config_Emer_Text",
+    "CT_Null.CL_Comm_CloneComment1",
+    "CT_MSK_Msg_ShortTxt.CL_Msk_Msg_ShortTxtTxMsg_1[0]",
 };
 
 TEST_F(NameCellsTest, DrawingANameOfBytesTheGridCannotShowChangesNothing) {
