@@ -25,11 +25,12 @@ std::size_t OffsetOf(std::string_view text, std::int32_t n) {
     return i;
 }
 
-}  // namespace
-
+// The number of characters of a UTF-8 text.
 std::int32_t CharacterCount(std::string_view text) {
     return static_cast<std::int32_t>(std::count_if(text.begin(), text.end(), [](char c) { return !Continuation(c); }));
 }
+
+}  // namespace
 
 TextSelection::TextSelection(std::string text, std::int32_t maxLength, CellContext* cells)
     : text_(std::move(text)), maxLength_(std::max(0, maxLength)), cells_(cells) {

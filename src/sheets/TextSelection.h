@@ -76,6 +76,3 @@ private:
     Request request_ = Request::None;
     std::function<void()> listener_;
 };
-
-// The number of characters of a UTF-8 text.
-std::int32_t CharacterCount(std::string_view text);

@@ -12,6 +12,7 @@
 
 class CellContext;
 class cuiSheet;
+class TextSelection;
 struct CommitRefusal;
 
 class cuiSheetSite {
@@ -70,7 +71,7 @@ public:
     // Shows the text selection dialog `dialog` (its table built and shown) for the current
     // cell, modal and without waiting: the view calls the sheet's CloseTextSelection when it
     // closes. False when the view cannot show one.
-    virtual bool ShowTextSelection(class TextSelection& /*dialog*/) { return false; }
+    virtual bool ShowTextSelection(TextSelection& /*dialog*/) { return false; }
     // The sheet is being destroyed: the view lets go of it.
     virtual void SheetGone() {}
 };
