@@ -54,7 +54,17 @@ std::optional<std::string> firstUnshowable(std::string_view text) {
     return std::nullopt;
 }
 
-std::string shownToRadio(std::string_view text, std::string_view stored) {
+std::optional<unsigned char> radioCodeOf(std::string_view character) {
+    if (character.size() != 1 || !isRadioCharacter(character[0])) return std::nullopt;
+    return static_cast<unsigned char>(character[0]);
+}
+
+std::string radioCodeText(unsigned char code) {
+    const char c = static_cast<char>(code);
+    return isRadioCharacter(c) ? std::string(1, c) : std::string(kUnshownCode);
+}
+
+std::string shownToRadio(std::string_view text, std::string_view stored, bool zeroFill) {
     std::string out;
     for (std::size_t i = 0; i < text.size() && out.size() < stored.size(); ++i) {
         if (text.substr(i).starts_with(kUnshownCode)) {
@@ -69,6 +79,6 @@ std::string shownToRadio(std::string_view text, std::string_view stored) {
             while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
         }
     }
-    out.resize(stored.size(), ' ');
+    out.resize(stored.size(), zeroFill ? '\0' : ' ');
     return out;
 }

@@ -23,11 +23,11 @@ inline constexpr std::string_view kUnshownCode = "\xEF\xBF\xBD";
 // Radio codes to an editor's text, ending at the first code 0 as radioToDisplay does, with
 // every other code the radio cannot show as kUnshownCode.
 std::string radioToShown(std::string_view codes);
-// An editor's text back to exactly `stored.size()` codes, filled with spaces, as
-// displayToRadio does; a kUnshownCode keeps the code `stored` holds at its position when
-// that code is one the radio cannot show, so a text committed as it was shown changes
-// only the fill after it.
-std::string shownToRadio(std::string_view text, std::string_view stored);
+// An editor's text back to exactly `stored.size()` codes, filled with spaces (with code 0
+// when `zeroFill` is set), as displayToRadio does; a kUnshownCode keeps the code `stored`
+// holds at its position when that code is one the radio cannot show, so a text committed
+// as it was shown changes only the fill after it.
+std::string shownToRadio(std::string_view text, std::string_view stored, bool zeroFill = false);
 // Display text to exactly `length` radio codes, filled with spaces, or with code 0 when
 // `zeroFill` is set; text beyond `length` characters is cut.
 std::string displayToRadio(std::string_view text, std::size_t length, bool zeroFill = false);
@@ -37,3 +37,8 @@ std::string displayToRadio(std::string_view text, std::size_t length, bool zeroF
 std::optional<std::string> firstUnshowable(std::string_view text);
 // Whether the radio can show the character.
 bool isRadioCharacter(char c);
+// The radio's code of one typed character (all its UTF-8 bytes), or nothing when the radio
+// cannot show it.
+std::optional<unsigned char> radioCodeOf(std::string_view character);
+// The text an editor shows for one code: its character, or kUnshownCode.
+std::string radioCodeText(unsigned char code);

@@ -1,4 +1,5 @@
 #include "sheets/cuiSheet.h"
+#include "sheets/TextSelection.h"
 
 #include "sheets/cuiBitFieldEditor.h"
 

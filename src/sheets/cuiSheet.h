@@ -24,6 +24,7 @@
 
 class cmcGTex;
 class cuiBitFieldEditor;
+class TextSelection;
 namespace platform { class Timer; }
 
 // One row of the grid: the "_Cells" line it comes from and whether it may join a
@@ -254,6 +255,13 @@ public:
     // The open list closes without a pick (Escape, a click outside it); nothing changes.
     void DismissChoiceList();
 
+    // --- Text selection dialog --------------------------------------------------------------
+    // The dialog open for one of this sheet's cells, or null.
+    TextSelection* TextSelectionOpen() const { return textSelection_.get(); }
+    // The dialog closed: with `ok` its text goes to the cell it was opened for, as a commit
+    // a technician made (a refusal goes to the status bar as the in-place editor's does).
+    void CloseTextSelection(bool ok);
+
     // --- Drawing --------------------------------------------------------------------
     // How cell (col, row) is drawn into `rect` (viewport pixels, right and bottom
     // exclusive); asks the value callback for a bound cell's text.
@@ -276,6 +284,7 @@ public:
     void CommitBitField(SheetPos at, std::uint32_t bits);
     // The program's side of the sheet, which an editor's own sheet reads through.
     cuiSheetSite& Site() const { return site_; }
+    bool OpenTextSelection(const std::string& text, std::int32_t maxLength) override;
 
 protected:
     // The directives every sheet knows; true when the group was one of them.
@@ -391,6 +400,10 @@ private:
     // The bit-field editor opened at one of this sheet's cells (open or closed), and the one
     // before it: a closed editor may still be on the stack of its own button.
     std::unique_ptr<cuiBitFieldEditor> bitField_, retiredBitField_;
+    // The text selection dialog open at `textCell_`, and the one closed last: the view may
+    // close it from inside one of its table's own actions.
+    std::unique_ptr<TextSelection> textSelection_, retiredSelection_;
+    SheetPos textCell_;
 };
 
 // Where a popup list of `width` x `height` goes for a cell (both in screen coordinates):

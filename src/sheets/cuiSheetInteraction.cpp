@@ -6,6 +6,7 @@
 #include "sheets/cuiBitFieldEditor.h"
 
 #include "platform/Scheduler.h"
+#include "sheets/TextSelection.h"
 #include "values/KeyCodes.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace vk = cellkey::vk;
 
 namespace {
 
+constexpr CellId kFlex0Id = CellIdOf("Flex0");
 constexpr cmcColour kWhite = 0xFFFFFF;
 constexpr cmcColour kPaperGrey = 0x606060;
 constexpr cmcColour kLineGrey = 0x808080;
@@ -223,6 +225,8 @@ void cuiSheet::Halt() {
     if (repeatTimer_) repeatTimer_->stop();
     editorOpen_ = false;
     if (view_) view_->SheetGone();
+    // The view has closed the dialog of a cell of this sheet with it; nothing is committed.
+    if (textSelection_) retiredSelection_ = std::move(textSelection_);
     view_ = nullptr;
     enabled_ = false;
 }
@@ -627,6 +631,28 @@ bool cuiSheet::OpenBitFieldEditor(const BitFieldRequest& field) {
     return true;
 }
 
+// --- Text selection dialog ----------------------------------------------------------------
+
+bool cuiSheet::OpenTextSelection(const std::string& text, std::int32_t maxLength) {
+    if (!view_ || cells_.empty() || printing_ || textSelection_) return false;
+    retiredSelection_.reset();
+    // The table opens on the text's first character, where a technician most likely looks.
+    const std::int32_t first = text.empty() ? 'A' : static_cast<unsigned char>(text.front());
+    std::unique_ptr<cuiSheet> table = site_.MakeChoiceList(TextSelection::kTableSheet, kFlex0Id, first);
+    if (!table) return false;
+    if (!table->metrics_) table->SetMetrics(metrics_);
+    auto dialog = std::make_unique<TextSelection>(text, maxLength, site_.Cells());
+    dialog->AttachTable(std::move(table));
+    textSelection_ = std::move(dialog);
+    textCell_ = current_;
+    if (editorOpen_) CancelEditor();
+    if (!view_->ShowTextSelection(*textSelection_)) {
+        textSelection_.reset();
+        return false;
+    }
+    return true;
+}
+
 cuiBitFieldEditor* cuiSheet::BitFieldEditor() const {
     return bitField_ && !bitField_->Closed() ? bitField_.get() : nullptr;
 }
@@ -639,6 +665,21 @@ void cuiSheet::CommitBitField(SheetPos at, std::uint32_t bits) {
     const CellResult result = Call(request);
     Invalidate(at.col, at.row);
     HandleResult(request, result);
+    site_.CommandsChanged();
+}
+
+void cuiSheet::CloseTextSelection(bool ok) {
+    if (!textSelection_) return;
+    retiredSelection_ = std::move(textSelection_);
+    const SheetPos at = textCell_;
+    if (!ok || !enabled_ || at.col < 0 || at.row < 0 || at.col >= colCount_ || at.row >= rowCount_) return;
+    site_.StatusCleared();
+    cmcCellCapsule request = Request(at.col, at.row, CellMode::Pick);
+    request.editText = retiredSelection_->Text();
+    const CellResult result = Call(request);
+    Invalidate(at.col, at.row);
+    HandleResult(request, result);
+    if (request.refusal) site_.CommitRefused(*request.refusal);
     site_.CommandsChanged();
 }
 

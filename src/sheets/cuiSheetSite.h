@@ -14,6 +14,7 @@ class CellContext;
 class cuiBitFieldEditor;
 class PatternEditor;
 class cuiSheet;
+class TextSelection;
 struct CommitRefusal;
 
 class cuiSheetSite {
@@ -75,6 +76,10 @@ public:
     // Runs the opening graphic's dot editor as a modal dialog; true when the user accepted
     // the drawing. False when the view cannot show one.
     virtual bool EditPattern(PatternEditor& /*editor*/) { return false; }
+    // Shows the text selection dialog `dialog` (its table built and shown) for the current
+    // cell, modal and without waiting: the view calls the sheet's CloseTextSelection when it
+    // closes. False when the view cannot show one.
+    virtual bool ShowTextSelection(TextSelection& /*dialog*/) { return false; }
     // The sheet is being destroyed: the view lets go of it.
     virtual void SheetGone() {}
 };

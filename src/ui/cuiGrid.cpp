@@ -4,6 +4,7 @@
 #include "ui/BitFieldDialog.h"
 #include "ui/PatternEditorDialog.h"
 #include "ui/UiColours.h"
+#include "ui/TextSelectionDialog.h"
 #include "ui/UiFonts.h"
 #include "values/KeyCodes.h"
 
@@ -89,6 +90,7 @@ cuiGrid::cuiGrid(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 cuiGrid::~cuiGrid() {
+    if (textSelection_) textSelection_->ownerGone();
     // Destroying the editor moves the focus; the sheet must not hear of it from a half-gone grid.
     disconnect(focusWatch_);
     editor_->removeEventFilter(this);
@@ -199,6 +201,24 @@ BitFieldDialog* cuiGrid::bitFieldDialog() const { return bitFieldDialog_.data();
 bool cuiGrid::EditPattern(PatternEditor& editor) {
     PatternEditorDialog dialog(editor, window());
     return dialog.exec() == QDialog::Accepted;
+}
+
+// --- Text selection dialog ---------------------------------------------------------------------
+
+bool cuiGrid::ShowTextSelection(TextSelection& dialog) {
+    // A dialog closed a moment ago is gone once the event loop deletes it.
+    if (!sheet_ || (textSelection_ && textSelection_->isVisible())) return false;
+    textSelection_ = new TextSelectionDialog(this, *sheet_, dialog);
+    // Modal without waiting: the sheet hears of the end through the dialog.
+    textSelection_->open();
+    return true;
+}
+
+TextSelectionDialog* cuiGrid::textSelection() const { return textSelection_; }
+
+void cuiGrid::SheetGone() {
+    if (textSelection_) textSelection_->ownerGone();
+    setSheet(nullptr);
 }
 
 QLabel* cuiGrid::makeTitle(QWidget* parent) {

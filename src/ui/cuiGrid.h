@@ -22,6 +22,7 @@ class QTimer;
 class cuiSheetHost;
 class ChoicePopup;
 class BitFieldDialog;
+class TextSelectionDialog;
 
 class cuiGrid : public QAbstractScrollArea, public cuiSheetView {
     Q_OBJECT
@@ -67,7 +68,10 @@ public:
     // The dialog of the editor last opened at this grid's cells (null once it has gone).
     BitFieldDialog* bitFieldDialog() const;
     bool EditPattern(PatternEditor& editor) override;
-    void SheetGone() override { setSheet(nullptr); }
+    bool ShowTextSelection(TextSelection& dialog) override;
+    void SheetGone() override;
+    // The text selection dialog open for one of this grid's cells, or null.
+    TextSelectionDialog* textSelection() const;
 
 signals:
     // The sheet's title may have changed.
@@ -112,6 +116,7 @@ private:
     PopupRunner popupRunner_;
     ChoicePopup* choicePopup_ = nullptr;
     QPointer<BitFieldDialog> bitFieldDialog_;
+    QPointer<TextSelectionDialog> textSelection_;
     QMetaObject::Connection focusWatch_;
 };
 

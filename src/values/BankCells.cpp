@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "values/CellDispatch.h"
 #include "values/Editors.h"
+#include "values/RadioTextCell.h"
 #include "values/RowShifts.h"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ CellResult BankName(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     RecordAccessor record(c.Image());
     record.load(RecordAccessor::kBankOperationKind, bank);
     CellResult result = CellResult::None;
-    if (editors::EditName(r, result, record.name, 12)) {
+    if (cells::EditRadioName(c, r, result, record.name, 12)) {
         record.store(RecordAccessor::kBankOperationKind, bank);
         r.changeFlags |= kChangeImage;
         c.RunCommand(CellCommand::BankName, bank);

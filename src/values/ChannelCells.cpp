@@ -4,6 +4,7 @@
 // a value on a channel that does not use it.
 
 #include "overlay/cmcCellObj.h"
+#include "values/RadioTextCell.h"
 #include "values/BankCells.h"
 #include "values/CellDispatch.h"
 #include "values/ChannelMarks.h"
@@ -224,11 +225,10 @@ CellResult Tone(CellContext& c, cmcCellCapsule& r, std::int32_t transmit) {
     return result;
 }
 
-// The channel's name: 12 characters. Characters outside the printable ASCII range show as
-// spaces here; the radio's own character set is the character editor's.
+// The channel's name: 12 characters in the radio's codes.
 CellResult Name(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     CellResult result = CellResult::None;
-    if (editors::EditName(r, result, c.Records().name, 12)) Store(c, r);
+    if (cells::EditRadioName(c, r, result, c.Records().name, 12)) Store(c, r);
     return result;
 }
 

@@ -3,6 +3,7 @@
 // editor and stores the record when the editor reports a change.
 
 #include "overlay/cmcCellObj.h"
+#include "values/RadioTextCell.h"
 #include "values/CellDispatch.h"
 #include "values/Editors.h"
 #include "values/RecordCells.h"
@@ -66,7 +67,7 @@ CellResult Name(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     constexpr std::size_t kLength = 12;
     RecordAccessor& record = c.Records();
     CellResult result = CellResult::None;
-    if (editors::EditName(r, result, record.name, kLength)) Store(c, r);
+    if (cells::EditRadioName(c, r, result, record.name, kLength)) Store(c, r);
     return result;
 }
 

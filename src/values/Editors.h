@@ -91,9 +91,6 @@ std::optional<double> ParseTypedNumber(std::string_view text, std::string_view a
 
 // --- Texts and digit strings (TextEditors.cpp) ---------------------------------------------
 
-bool EditText(cmcCellCapsule& request, CellResult& result, std::span<std::uint8_t> field);
-// A record's name of `length` characters, space-padded (a channel's or a bank's).
-bool EditName(cmcCellCapsule& request, CellResult& result, std::string& name, std::size_t length);
 // One value per slot, shown through "0123456789ABCDEF".
 bool EditDigits(cmcCellCapsule& request, CellResult& result, std::span<std::uint8_t> digits, bool hex);
 // An integer shown as `digits` nibbles, most significant first.
@@ -121,6 +118,36 @@ bool EditFiveTone(cmcCellCapsule& request, CellResult& result, std::span<std::ui
 // from the number in the edit text, which is how the editor applies.
 bool EditBits(cmcCellCapsule& request, CellResult& result, std::uint32_t& bits, int first, int last,
               int labelStyle = 0);
+
+// --- Radio texts (RadioTextEditor.cpp) ----------------------------------------------------
+
+// How a radio text is drawn in its cell: as the radio's display breaks it, in lines of
+// `lineLength` characters (0: one line), and no more than `shown` characters (0: all), as
+// a display in its large font holds only one line.
+struct RadioTextLayout {
+    std::size_t shown = 0;
+    std::size_t lineLength = 12;
+};
+// A text the radio shows (a name, a message), `field` being its n codes. A commit (the
+// in-place editor's text, or the text selection dialog's, which comes as a Pick without an
+// item) is stored in the radio's codes, filled to n with spaces, or with code 0 when
+// `zeroFill` is set; a text with a character the radio cannot show is refused whole and
+// changes nothing. The cell shows the codes up to the first 0, trailing spaces removed
+// unless zero-filled, laid out by `layout`; a code the radio cannot show appears as
+// kUnshownCode and keeps its byte. Keys: Enter and Backspace open the text selection
+// dialog on the text, a printable character opens it on that character (`result`
+// PopupOpened); a sheet that cannot show the dialog gets the in-place editor instead.
+bool EditRadioText(cmcCellCapsule& request, CellResult& result, std::span<std::uint8_t> field, bool zeroFill,
+                   const RadioTextLayout& layout = {});
+// The same for a record's text slot, which holds `length` codes (padded with spaces when the
+// slot is shorter).
+bool EditRadioText(cmcCellCapsule& request, CellResult& result, std::string& field, std::size_t length,
+                   bool zeroFill, const RadioTextLayout& layout = {});
+// A stored text keeps the fill it has: one holding a code 0 was zero-filled.
+bool ZeroFilled(std::span<const std::uint8_t> field);
+bool ZeroFilled(std::string_view field, std::size_t length);
+// The text of a field as the editor shows and edits it (one line, nothing cut).
+std::string RadioTextOf(std::span<const std::uint8_t> field, bool zeroFill);
 
 // --- Choices (ChoiceEditor.cpp) -------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // stores the record when the editor reports a change. The cells are one table.
 
 #include "overlay/cmcCellObj.h"
+#include "values/RadioTextCell.h"
 #include "values/CellDispatch.h"
 #include "values/Editors.h"
 #include "values/ProcessCell.h"
@@ -42,7 +43,7 @@ constexpr std::uint32_t kNoAddress = 0xFFFF;
 
 CellResult TextSlot(CellContext& c, cmcCellCapsule& r, std::string& slot) {
     CellResult result = CellResult::None;
-    if (editors::EditName(r, result, slot, kTextLength)) Store(c, r);
+    if (cells::EditRadioName(c, r, result, slot, kTextLength)) Store(c, r);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "values/CellDispatch.h"
 #include "values/EditorKeys.h"
 #include "values/Editors.h"
+#include "values/RadioTextCell.h"
 
 #include <array>
 #include <climits>
@@ -51,7 +52,8 @@ enum class Edit : std::uint8_t {
     Setting,       // min..max, wrapping or not
     Timer,         // `units` per second, min..max, `offAllowed`
     Scaled,        // `decimals` (kept in full), min..max in shown units, `step`
-    Text,          // `bytes` characters
+    Text,          // `bytes` characters the radio shows
+    Comment,       // `bytes` characters of the data file's comment (space-filled), which the radio never shows: one line
     PackedDigits,  // 2 * `bytes` decimal digits, two per byte, high nibble first
     BeepLevel,     // low nibble + 100 * bit 6
     KeyFunction,   // a key's function code, with the high/low option of some codes
@@ -208,8 +210,8 @@ constexpr SettingCell kCells[] = {
     Choice("CL_Comm_Tot_Beep", Bit(0x168FF, 4), kOnOff),
     Choice("CL_Comm_RS232C_SPPED", Byte(0x168FC, 0, 4), "GI_Sheet_Sel_Comm_RS232C_SPEED"),
     Choice("CL_Comm_RS232C_Mode", Byte(0x168FC, 4, 2), "GI_Sheet_Sel_Comm_RS232C_Mode"),
-    {"CL_Comm_CloneComment1", Bytes(0x16A89, 16), Edit::Text},
-    {"CL_Comm_CloneComment2", Bytes(0x16A99, 16), Edit::Text},
+    {"CL_Comm_CloneComment1", Bytes(0x16A89, 16), Edit::Comment},
+    {"CL_Comm_CloneComment2", Bytes(0x16A99, 16), Edit::Comment},
     // A count of time-out periods (0..15), shown as the radio's menu shows it: " 15.000".
     Scaled("CL_Comm_Tot_Reset", Byte(0x1691E), 0, 0, 15, 1, 3),
     Timer("CL_Comm_LockoutPenaltyTimer", Byte(0x1691F), 1, 255, true),
@@ -588,11 +590,14 @@ bool PackedDigits(cmcEeprom& image, cmcCellCapsule& r, CellResult& result, const
     return true;
 }
 
-bool Text(cmcEeprom& image, cmcCellCapsule& r, CellResult& result, const SettingCell& cell) {
+bool Text(CellContext& c, cmcEeprom& image, cmcCellCapsule& r, CellResult& result, const SettingCell& cell) {
     std::array<std::uint8_t, 32> text{};
     const auto field = std::span(text).first(static_cast<std::size_t>(cell.field.bytes));
     image.ReadBlock(cell.field.address, field.data(), cell.field.bytes);
-    if (!editors::EditText(r, result, field)) return false;
+    const bool edited = cell.edit == Edit::Comment
+                            ? editors::EditRadioText(r, result, field, false, {.shown = 0, .lineLength = 0})
+                            : cells::EditRadioName(c, r, result, field);
+    if (!edited) return false;
     image.WriteBlock(cell.field.address, field.data(), cell.field.bytes);
     return true;
 }
@@ -667,7 +672,8 @@ CellResult SettingField(CellContext& c, cmcCellCapsule& r, std::int32_t index) {
             changed = PackedDigits(image, r, result, cell);
             break;
         case Edit::Text:
-            changed = Text(image, r, result, cell);
+        case Edit::Comment:
+            changed = Text(c, image, r, result, cell);
             break;
         default: {
             const std::int64_t stored = settings::ReadField(image, cell.field);

@@ -6,6 +6,7 @@
 #include "overlay/cmcCellObj.h"
 #include "values/CellDispatch.h"
 #include "values/Editors.h"
+#include "values/RadioTextCell.h"
 #include "values/RecordCells.h"
 #include "values/SettingsCells.h"
 #include "values/ProcessCell.h"
@@ -65,14 +66,9 @@ CellResult DtmfDigits(CellContext& c, cmcCellCapsule& r, std::int32_t) {
 // A record's name of `length` characters.
 CellResult Name(CellContext& c, cmcCellCapsule& r, std::int32_t length) {
     RecordAccessor& record = c.Records();
-    std::string field(static_cast<std::size_t>(length), ' ');
-    std::copy_n(record.name.begin(), std::min(record.name.size(), field.size()), field.begin());
     CellResult result = CellResult::None;
     // Only a commit stores: a draw shows the name as stored and writes nothing.
-    if (editors::EditText(r, result, std::span(reinterpret_cast<std::uint8_t*>(field.data()), field.size()))) {
-        record.name = field;
-        Store(c, r);
-    }
+    if (cells::EditRadioName(c, r, result, record.name, static_cast<std::size_t>(length))) Store(c, r);
     return result;
 }
 

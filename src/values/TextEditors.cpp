@@ -1,6 +1,5 @@
 // Editors of fixed-length texts, digit strings, DTMF memories and bit sets.
 
-#include "image/RadioText.h"
 #include "overlay/cmcGTex.h"
 #include "values/BitFieldEditor.h"
 #include "values/EditorKeys.h"
@@ -61,45 +60,6 @@ void DigitKeys(cmcCellCapsule& r, CellResult& result, Starts starts) {
 }
 
 }  // namespace
-
-bool EditText(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t> field) {
-    const std::string_view stored(reinterpret_cast<const char*>(field.data()), field.size());
-    bool changed = false;
-    // A typed character the radio cannot show refuses the whole text: written as a space,
-    // the name would no longer be what the technician typed.
-    const auto unshowable = r.mode == CellMode::SetText ? firstUnshowable(r.editText) : std::nullopt;
-    if (unshowable) {
-        Refuse(r, RefusalReason::Unshowable);
-        r.refusal->character = *unshowable;
-    } else if (r.mode == CellMode::SetText || r.mode == CellMode::Pick) {
-        const std::string typed = shownToRadio(r.editText, stored);
-        changed = typed != stored;
-        std::copy(typed.begin(), typed.end(), field.begin());
-    }
-    // The field is shown as it is stored and written only by a commit: a code the radio
-    // cannot show (a zero fill's end aside) appears as a placeholder rather than a space,
-    // so a field that was only looked at keeps every byte.
-    std::string text = radioToShown(stored);
-    text.erase(text.find_last_not_of(' ') + 1);
-    Show(r, std::move(text));
-
-    const std::int32_t key = ActionKey(r);
-    if (IsEnter(key) || IsStep(key)) {
-        OpenEditorOn(r, result, r.displayText);
-    } else if (IsPrintable(key)) {
-        StartTyping(r, result, key);
-    }
-    return changed;
-}
-
-bool EditName(cmcCellCapsule& r, CellResult& result, std::string& name, std::size_t length) {
-    std::vector<std::uint8_t> field(length, ' ');
-    for (std::size_t i = 0; i < length && i < name.size(); ++i) field[i] = static_cast<std::uint8_t>(name[i]);
-    // Only a commit changes the name: a draw shows the bytes as stored and writes nothing.
-    if (!EditText(r, result, field)) return false;
-    name.assign(field.begin(), field.end());
-    return true;
-}
 
 bool EditDigits(cmcCellCapsule& r, CellResult& result, std::span<std::uint8_t> digits, bool hex) {
     bool changed = false;

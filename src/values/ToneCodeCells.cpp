@@ -6,6 +6,7 @@
 // common settings are rows of the settings table.
 
 #include "overlay/cmcCellObj.h"
+#include "values/RadioTextCell.h"
 #include "values/CellDispatch.h"
 #include "values/Editors.h"
 #include "values/ProcessCell.h"
@@ -82,7 +83,7 @@ CellResult Field(CellContext& c, cmcCellCapsule& r, const CodeCell& cell) {
     CellResult result = CellResult::None;
     switch (cell.edit) {
         case Edit::Text:
-            if (editors::EditName(r, result, record.name, kTextLength)) Store(c, r);
+            if (cells::EditRadioName(c, r, result, record.name, kTextLength)) Store(c, r);
             return result;
         case Edit::OnOff:
             cells::EditRecordChoice(c, r, result, cell.field, kOnOff, 1);

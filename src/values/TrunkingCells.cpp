@@ -4,6 +4,7 @@
 // changed. The on/off and choice fields are one table.
 
 #include "overlay/cmcCellObj.h"
+#include "values/RadioTextCell.h"
 #include "values/CellDispatch.h"
 #include "values/Editors.h"
 #include "values/RecordCells.h"
@@ -75,7 +76,7 @@ void StoreSite(CellContext& c, cmcCellCapsule& r) {
 // The site's name: the 12 characters every row of the site shows.
 CellResult SiteName(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     CellResult result = CellResult::None;
-    if (editors::EditName(r, result, c.Records().name, 12)) StoreSite(c, r);
+    if (cells::EditRadioName(c, r, result, c.Records().name, 12)) StoreSite(c, r);
     return result;
 }
 
@@ -100,7 +101,7 @@ CellResult AreaBit(CellContext& c, cmcCellCapsule& r, std::int32_t) {
 // A scan list's name: 24 characters, shown on the radio while it scans the list.
 CellResult ScanListName(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     CellResult result = CellResult::None;
-    if (editors::EditName(r, result, c.Records().name, 24)) Store(c, r);
+    if (cells::EditRadioName(c, r, result, c.Records().name, 24)) Store(c, r);
     return result;
 }
 

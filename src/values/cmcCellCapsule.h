@@ -53,6 +53,12 @@ public:
     // Runs the opening graphic's dot editor on `editor` as a modal dialog; true when the
     // user accepted the drawing (OK). False when the sheet cannot show one.
     virtual bool EditPattern(PatternEditor& /*editor*/) { return false; }
+    // --- Text selection dialog ------------------------------------------------------------
+    // Opens the text selection dialog for the current cell on `text` (at most `maxLength`
+    // characters): a text box and the table of the radio's characters. Its OK comes back to
+    // the cell as a Pick without an item, the text in `editText`. False when the sheet
+    // cannot show it.
+    virtual bool OpenTextSelection(const std::string& /*text*/, std::int32_t /*maxLength*/) { return false; }
 };
 
 // State flags of a cell that the routine sets and menu items and toolbar buttons mirror.

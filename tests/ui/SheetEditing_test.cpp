@@ -10,10 +10,13 @@
 #include "overlay/Colours.h"
 #include "platform/Beep.h"
 #include "ui/TForm1.h"
+#include "ui/TextSelectionDialog.h"
 #include "ui/cuiGrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -95,6 +98,20 @@ struct BankEditing : ::testing::Test, WithQtApp, ControllerWorld {
             QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), mods);
         }
     }
+    // Types `text` into a name as a technician does: the first key opens the text
+    // selection dialog on that character, the rest goes into its text box, and Return is OK.
+    void TypeName(SheetPos at, const QString& text) {
+        Click(at);
+        QTest::keyClick(grid, static_cast<Qt::Key>(text.at(0).toUpper().unicode()),
+                        text.at(0).isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        TextSelectionDialog* dialog = grid->textSelection();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->textBox()->text(), text.left(1));
+        QTest::keyClicks(dialog->textBox(), text.mid(1));
+        QTest::keyClick(dialog->textBox(), Qt::Key_Return);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(Shown(at), text.toStdString());
+    }
     QMenu* TopMenu(const QString& caption) const {
         for (QAction* a : form.menuBar()->actions())
             if (a->text() == caption) return a->menu();
@@ -111,11 +128,15 @@ struct BankEditing : ::testing::Test, WithQtApp, ControllerWorld {
 TEST_F(BankEditing, KeypadEnterClosesTheEditorAndCommitsNotTheEditMenusShortcut) {
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->HasFocus());
+    // A name: the number pad's Enter is the text selection dialog's OK.
     const SheetPos name = Find(CellIdOf("CL_Mch_Text"), 0);
-    TypeInto(name, "kpenter");
-    ASSERT_TRUE(grid->editor()->isVisible());
-    QTest::keyClick(grid->editor(), Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_FALSE(grid->editor()->isVisible()) << "Enter closes the editor";
+    Click(name);
+    QTest::keyClick(grid, Qt::Key_K);
+    TextSelectionDialog* dialog = grid->textSelection();
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->textBox(), "penter");
+    QTest::keyClick(dialog->textBox(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(dialog->isVisible()) << "Enter closes the dialog";
     EXPECT_EQ(Shown(name), "kpenter");
 
     // A frequency typed on the number pad and closed with its Enter.
@@ -219,8 +240,8 @@ TEST_F(BankEditing, ARightClickOnTheEditorCommitsAndOpensTheSheetsPopup) {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     });
     closer.start(50);
-    const SheetPos name = Find(CellIdOf("CL_Mch_Text"), 1);
-    TypeInto(name, "right");
+    const SheetPos freq = Find(CellIdOf("CL_Mch_FreqR"), 1);
+    TypeInto(freq, "145.3");
     ASSERT_TRUE(grid->editor()->isVisible());
     const QPoint at(4, 4);
     QMouseEvent press(QEvent::MouseButtonPress, at, grid->editor()->mapToGlobal(at), Qt::RightButton,
@@ -231,17 +252,17 @@ TEST_F(BankEditing, ARightClickOnTheEditorCommitsAndOpensTheSheetsPopup) {
     EXPECT_EQ(shown.value(0), "Edit...") << "the sheet's popup, not the text menu";
     EXPECT_TRUE(shown.contains("Copy Rows")) << "a channel's popup offers the row commands";
     EXPECT_FALSE(grid->editor()->isVisible());
-    EXPECT_EQ(Shown(name), "right");
+    EXPECT_EQ(Shown(freq).rfind("145.3", 0), 0u) << Shown(freq);
 }
 
 TEST_F(BankEditing, FocusLeavingThroughTheEditorFreesTheSheet) {
     ASSERT_NE(sheet, nullptr);
-    const SheetPos name = Find(CellIdOf("CL_Mch_Text"), 2);
-    TypeInto(name, "tree");
+    const SheetPos name = Find(CellIdOf("CL_Mch_FreqR"), 2);
+    TypeInto(name, "145.3");
     ASSERT_TRUE(grid->editor()->hasFocus());
     form.tree()->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(grid->editor()->isVisible());
-    EXPECT_EQ(Shown(name), "tree") << "leaving the editor commits";
+    EXPECT_EQ(Shown(name).rfind("145.3", 0), 0u) << "leaving the editor commits";
     EXPECT_FALSE(sheet->HasFocus());
     EXPECT_EQ(sheet->Describe(name.col, name.row, {0, 0, 80, 20}).background, ColourOf("clBtnFace"))
         << "the current cell is no longer drawn as focused";
@@ -299,8 +320,7 @@ TEST_F(BankEditing, TheEditMenuNamesTheStepToUndoAndCtrlZUndoesIt) {
     ASSERT_NE(sheet, nullptr);
     const SheetPos name = Find(CellIdOf("CL_Mch_Text"), 0);
     const std::string before = Shown(name);
-    TypeInto(name, "undo me");
-    QTest::keyClick(grid->editor(), Qt::Key_Return);
+    TypeName(name, "undo me");
     ASSERT_NE(Shown(name), before);
     const cmcEeprom edited = controller.CurrentImage();
 
@@ -322,6 +342,65 @@ TEST_F(BankEditing, TheEditMenuNamesTheStepToUndoAndCtrlZUndoesIt) {
     EXPECT_FALSE(controller.Modified());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(controller.CurrentImage().Equals(edited)) << "Ctrl+Shift+Z redoes it";
+}
+
+// The text selection dialog from a channel name: Enter opens it on the name, a double click
+// on a character of the table puts it at the caret (a character the keyboard may lack), and
+// OK stores the radio's codes as a step the user can undo.
+TEST_F(BankEditing, EnterOnANameOpensTheTextSelectionWhoseOkStoresTheCodes) {
+    ASSERT_NE(sheet, nullptr);
+    const SheetPos name = Find(CellIdOf("CL_Mch_Text"), 3);
+    const std::string before = Shown(name);
+    const cmcEeprom original = controller.CurrentImage();
+    Click(name);
+    QTest::keyClick(grid, Qt::Key_Return);
+    TextSelectionDialog* dialog = grid->textSelection();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_EQ(dialog->textBox()->text().toStdString(), before);
+    EXPECT_TRUE(controller.CurrentImage().Equals(original)) << "opening it changes nothing";
+
+    cuiGrid* table = dialog->table();
+    cuiSheet* characters = table->sheet();
+    ASSERT_NE(characters, nullptr);
+    EXPECT_GE(table->viewport()->width(), characters->TotalWidth()) << "every column in view";
+    EXPECT_LT(table->viewport()->height(), characters->TotalHeight()) << "a third of the rows, the rest scrolls";
+
+    dialog->textBox()->clear();
+    SheetPos tilde;
+    for (int r = 0; r < characters->RowCount(); ++r)
+        for (int c = 0; c < characters->ColCount(); ++c)
+            if (characters->CellAt(c, r).key.index == '~') tilde = {c, r};
+    characters->ScrollTo(0, tilde.row);
+    const auto rect = characters->CellRect(tilde.col, tilde.row);
+    ASSERT_TRUE(rect);
+    const QPoint at((rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(dialog->textBox()->text(), "~");
+    QTest::keyClicks(dialog->textBox(), "Gate");
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->buttons().first(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+
+    EXPECT_EQ(Shown(name), "~Gate");
+    const std::int32_t field = 0xFF80 + 30 * 3 + 14;
+    const std::string codes = "~Gate";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(controller.CurrentImage().GetByte(field + i), codes[i]) << i;
+    EXPECT_FALSE(form.modifiedMark()->text().isEmpty()) << "an edit like any other";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(controller.CurrentImage().Equals(original)) << "and undone like one";
+
+    // Cancel changes nothing.
+    sheet = grid->sheet();
+    Click(Find(CellIdOf("CL_Mch_Text"), 3));
+    QTest::keyClick(grid, Qt::Key_X);
+    dialog = grid->textSelection();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->textBox()->text(), "x");
+    QTest::keyClick(dialog->textBox(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(controller.CurrentImage().Equals(original));
 }
 
 }  // namespace

@@ -302,8 +302,9 @@ TEST_F(BankCellsTest, BankRowsShowAndEditNameTrunkingAndCounts) {
         EXPECT_EQ(Run(c.binding, CellMode::Draw).displayText, c.text) << c.binding;
     }
 
+    // The name was zero-filled (the image is all 0x00 there) and stays so.
     Run("CT_BankOp.CL_Mch_BankText[3]", CellMode::SetText, 0, "ROUTE 9");
-    const char name[] = "ROUTE 9     ";
+    const char name[12] = {'R', 'O', 'U', 'T', 'E', ' ', '9'};
     for (int i = 0; i < 12; ++i) EXPECT_EQ(image().GetByte(kBankNames + 36 + i), name[i]) << i;
     EXPECT_TRUE(Asked(CellCommand::BankName, 3));
     EXPECT_EQ(context.refreshes, 1) << "the image changed";

@@ -180,8 +180,9 @@ TEST_F(ScanListCellsTest, EachCellShowsItsFieldAndAnEditChangesOnlyItsOwnBytes) 
         std::vector<std::uint8_t> bytes;  // the field's bytes afterwards
     };
     const Case cases[] = {
+        // Byte 0x16900 bit 2 is clear: the display's large font shows one line of 12.
         {"CT_Scan.CL_ScanList_Text[2]",
-         "AIRPORT GROUND",
+         "AIRPORT GROU",
          CellMode::SetText,
          0,
          "TOWER",
