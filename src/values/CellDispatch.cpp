@@ -32,7 +32,8 @@ Table Build() {
         CommandCellRows(),    CaptionCellRows(),   CloneInfoCellRows(),     ChannelCellRows(),
         AdjustmentCellRows(), AdReadoutCellRows(), ParameterDumpCellRows(), SettingsCellRows(),
         SignallingCellRows(), BankCellRows(),       TrunkingCellRows(),      DigitalCellRows(),
-        MskListCellRows(),    ToneCodeCellRows(),  RowCommandCellRows()};
+        MskListCellRows(),    ToneCodeCellRows(),  RowCommandCellRows(),
+        EeDebugCellRows()};
     for (bool fallbackPass : {false, true}) {
         for (std::span<const CellRow> rows : topics) Fill(table, rows, fallbackPass);
     }

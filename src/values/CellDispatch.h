@@ -105,6 +105,7 @@ std::span<const CellRow> DigitalCellRows();        // P25 inventory, talk groups
 std::span<const CellRow> MskListCellRows();        // MSK ID groups, call list, status and short texts
 std::span<const CellRow> RowCommandCellRows();     // the row commands' popup items
 std::span<const CellRow> ToneCodeCellRows();       // five-tone and two-tone code tables
+std::span<const CellRow> EeDebugCellRows();        // the EEPROM debug window's dump, read only
 
 struct CellDispatchEntry {
     CellHandler handler = nullptr;
