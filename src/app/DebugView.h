@@ -57,7 +57,7 @@ struct EepromDebugModel {
 
 // The free debug window; the skin places it on the main window by FreeDebugPlacement.
 struct FreeDebugModel {
-    std::string caption;  // "Free Debug Window"
+    std::string caption;             // "Free Debug Window"
     std::vector<std::string> lines;  // what it holds so far
 };
 

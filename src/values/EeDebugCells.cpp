@@ -32,7 +32,7 @@ CellResult Byte(CellContext& c, cmcCellCapsule& r, std::int32_t) {
     r.displayText.clear();
     const std::int64_t address = AddressOf(c, r, r.cell->key.id - CellIdOf("CL_EeDebugWin_0"));
     if (address < 0) return CellResult::None;
-    char text[4];
+    char text[8];
     std::snprintf(text, sizeof text, "%02X", c.Image().GetByte(static_cast<std::int32_t>(address)));
     r.displayText = text;
     return CellResult::None;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <sstream>
 
@@ -177,7 +178,7 @@ TEST_F(DebugWindowsTest, TheDumpShowsEachByteWhereTheCursorRulePutsIt) {
         const CellKey& key = sheet.CellAt(at.col, at.row).key;
         EXPECT_EQ(key.id, CellIdOf("CL_EeDebugWin_0") + a % 16);
         EXPECT_EQ(key.index, a / 16);
-        char byte[4], row[8];
+        char byte[8], row[16];
         std::snprintf(byte, sizeof byte, "%02X", controller.CurrentImage().GetByte(a));
         std::snprintf(row, sizeof row, "%05X", static_cast<unsigned>(a - a % 16));
         EXPECT_EQ(Shown(sheet, at), byte);

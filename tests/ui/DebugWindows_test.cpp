@@ -111,7 +111,8 @@ TEST_F(DebugWindowsUi, TheEepromWindowsSetCompMakesTheNextCompareEmpty) {
     events.Send(EvMsg::EepromDebugGoto, 0, 0x0045);
     EXPECT_EQ(window->grid()->sheet()->Current(), (SheetPos{13, 7}));
 
-    controller.CurrentImage().SetByte(0x0300, static_cast<std::uint8_t>(controller.CurrentImage().GetByte(0x0300) ^ 0xFF));
+    cmcEeprom& image = controller.CurrentImage();
+    image.SetByte(0x0300, static_cast<std::uint8_t>(image.GetByte(0x0300) ^ 0xFF));
     window->updateButton()->click();
     time.clock.advance(20);
     EXPECT_EQ(Compare().text, "");
