@@ -14,6 +14,7 @@
 class cuiSheetHost;
 class TextMetrics;
 class CloneView;
+class DebugView;
 
 // Result flags of a cell evaluation that menus, toolbar buttons and tree nodes mirror.
 enum CellFlag : std::uint32_t {
@@ -137,6 +138,8 @@ public:
     virtual void requestClose() = 0;
     // The clone commands' windows; none (the commands run without them) by default.
     virtual CloneView* cloneView() { return nullptr; }
+    // The debug windows; none by default.
+    virtual DebugView* debugView() { return nullptr; }
 };
 
 // What the window reports to the controller. Paths address menu items and tree nodes.
@@ -161,4 +164,10 @@ public:
     virtual void OnMeasuredValuesUpdate() {}
     virtual bool OnMeasuredValuesClose(const WinRect& /*placement*/) { return true; }
     virtual void OnCloneInformationClose() {}
+    // The EEPROM debug window's Set Comp and Redraw buttons and its closing, and the free
+    // debug window's closing.
+    virtual void OnEepromDebugSetComp() {}
+    virtual void OnEepromDebugRedraw() {}
+    virtual void OnEepromDebugClose() {}
+    virtual void OnFreeDebugClose() {}
 };

@@ -63,6 +63,9 @@ void cuiCellContext::RunCommand(CellCommand command, std::int32_t argument) {
         case CellCommand::BankName: c.Events().PostText(EvMsg::BankName, 0, argument, c.BankLabel(argument)); break;
         case CellCommand::RedrawRow: c.Events().Send(EvMsg::RedrawIndex, 0, argument); break;
         case CellCommand::RedrawSheet: c.Events().Send(EvMsg::RedrawBound); break;
+        case CellCommand::DebugCompare: c.Events().Send(EvMsg::RunDebugCompare); break;
+        case CellCommand::DebugEepromWindow: c.Events().Send(EvMsg::OpenEepromDebug); break;
+        case CellCommand::DebugFreeWindow: c.Events().Send(EvMsg::OpenFreeDebug); break;
     }
 }
 

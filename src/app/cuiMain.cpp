@@ -172,6 +172,9 @@ void cuiMain::OnEvent(cmcEvMessage& m) {
             if (view_) view_->showStatus(status_);
             break;
         case EvMsg::ReferenceFromCurrent: reference_.Assign(current_); break;
+        case EvMsg::OpenFreeDebug: OpenFreeDebug(); break;
+        case EvMsg::OpenEepromDebug: OpenEepromDebug(); break;
+        case EvMsg::RunDebugCompare: RunDebugCompare(); break;
         case EvMsg::UpdateMenus: ShowMenus(); break;
         case EvMsg::ClearSubmenu:
             if (menu_) menu_->ClearSubmenu(m.second);
@@ -334,6 +337,7 @@ bool cuiMain::OnCloseQuery() {
 
 void cuiMain::OnClose() {
     tickTask_->setInterval(-1);
+    CloseDebugWindows();
     if (view_) view_->attachSheet(nullptr);
     sheets_.Discard();
     tree_.reset();

@@ -13,6 +13,7 @@
 
 #include "app/CloneSession.h"
 #include "app/CloneView.h"
+#include "app/DebugView.h"
 #include "app/DocumentService.h"
 #include "app/EditHistory.h"
 #include "app/MainView.h"
@@ -102,6 +103,10 @@ public:
         return true;
     }
     void OnCloneInformationClose() override { CloneInformationClosed(); }
+    void OnEepromDebugSetComp() override;
+    void OnEepromDebugRedraw() override;
+    void OnEepromDebugClose() override;
+    void OnFreeDebugClose() override { freeDebug_.reset(); }
 
     // --- File commands: the document service with dialogs, recent files and the
     // modified flag on top -----------------------------------------------------------
@@ -237,6 +242,18 @@ public:
     virtual int ModelKind() const { return 0; }
     virtual void ChangeModel(int /*kind*/, bool /*ask*/) {}
 
+    // --- Debug windows (cuiMainDebug.cpp) ----------------------------------------------
+    // The compare window lists what changed since the comparison point and makes the
+    // current image the next one; the EEPROM debug window shows the image as a dump; the
+    // free debug window collects the text lines of message 22 while it is open.
+    static constexpr const char* kEeDebugSheet = "GI_Sheet_EeDebugWin";
+    void RunDebugCompare();
+    void OpenEepromDebug();
+    void OpenFreeDebug();
+    cuiEeDebug* EepromDebug() { return eeDebug_.get(); }
+    cuiFreeDebug* FreeDebug() { return freeDebug_.get(); }
+    const cmcEeprom& ReferenceImage() const { return reference_; }
+
     // --- State ---------------------------------------------------------------------------
     indEnviron& Settings() { return settings_; }
     const indEnviron& Settings() const { return settings_; }
@@ -303,6 +320,8 @@ private:
     void EndLive(const CloneOutcome& outcome);
     bool StartLiveList(std::span<const LiveItem> items, CloneSession::Done done);
     CloneView* Windows() { return view_ ? view_->cloneView() : nullptr; }
+    DebugView* DebugWindows() { return view_ ? view_->debugView() : nullptr; }
+    void CloseDebugWindows();
     void TreeSelectionDue();
     void ShowTreeMarks(const cuiWarningCheck::Result& result);
     // Records what changed since the last step; live adjustment values the user sent are
@@ -353,4 +372,7 @@ private:
     FocusPlace focusBeforeDisable_ = FocusPlace::Elsewhere;
     bool focusInSheet_ = false;        // the keyboard was in the sheet when it last closed
     std::unique_ptr<cuiCellContext> cellContext_;
+    // The open debug windows' state; none while they are closed.
+    std::unique_ptr<cuiEeDebug> eeDebug_;
+    std::unique_ptr<cuiFreeDebug> freeDebug_;
 };

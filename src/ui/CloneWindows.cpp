@@ -189,14 +189,14 @@ SheetWindow::SheetWindow(QWidget* owner, std::function<void()> update, CloseQuer
     inner->addWidget(grid_, 1);
     outer->addWidget(sunken);
     layout->addWidget(panel, 1);
-    auto* strip = new QHBoxLayout;
-    strip->setSpacing(5);
-    strip->addStretch();
+    strip_ = new QHBoxLayout;
+    strip_->setSpacing(5);
+    strip_->addStretch();
     update_ = new QPushButton(this);
     close_ = new QPushButton(this);
-    strip->addWidget(update_);
-    strip->addWidget(close_);
-    layout->addLayout(strip);
+    strip_->addWidget(update_);
+    strip_->addWidget(close_);
+    layout->addLayout(strip_);
     setMinimumWidth(4 * update_->sizeHint().width() + 34);
     if (update) {
         connect(update_, &QPushButton::clicked, this, std::move(update));
@@ -204,6 +204,13 @@ SheetWindow::SheetWindow(QWidget* owner, std::function<void()> update, CloseQuer
         update_->hide();
     }
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QPushButton* SheetWindow::addButton(std::function<void()> action) {
+    auto* button = new QPushButton(this);
+    strip_->insertWidget(strip_->indexOf(close_), button);
+    connect(button, &QPushButton::clicked, this, std::move(action));
+    return button;
 }
 
 void SheetWindow::show(const SheetWindowView& view) {

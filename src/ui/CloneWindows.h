@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+class QHBoxLayout;
 class QPushButton;
 
 // The paint area of the progress window: 256 x 16 pixels of 32 cells.
@@ -55,6 +56,9 @@ public:
     cuiGrid* grid() const { return grid_; }
     QPushButton* updateButton() const { return update_; }
     QPushButton* closeButton() const { return close_; }
+    // Another button left of Close, for a window with more commands than Update; its text
+    // is the caller's.
+    QPushButton* addButton(std::function<void()> action);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -66,6 +70,7 @@ private:
     cuiGrid* grid_;
     QPushButton* update_;
     QPushButton* close_;
+    QHBoxLayout* strip_;
     bool placed_ = false;
     void keepFrameOnScreen();
 };

@@ -3,6 +3,7 @@
 #include "app/MainLayout.h"
 #include "app/cuiSheetHost.h"
 #include "ui/CloneWindows.h"
+#include "ui/DebugWindows.h"
 #include "ui/UiColours.h"
 #include "ui/UiFonts.h"
 #include "ui/cuiGrid.h"
@@ -487,4 +488,9 @@ void TForm1::changeEvent(QEvent* e) {
 CloneView* TForm1::cloneView() {
     if (!cloneWindows_) cloneWindows_ = std::make_unique<CloneWindows>(this, events_);
     return cloneWindows_.get();
+}
+
+DebugView* TForm1::debugView() {
+    if (!debugWindows_) debugWindows_ = std::make_unique<DebugWindows>(this, rightPanel_, events_);
+    return debugWindows_.get();
 }

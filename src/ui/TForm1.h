@@ -22,6 +22,7 @@ class QMenu;
 class StatusPanel;
 class cuiGrid;
 class CloneWindows;
+class DebugWindows;
 
 class TForm1 : public QMainWindow, public MainView {
     Q_OBJECT
@@ -61,6 +62,8 @@ public:
     void requestClose() override { close(); }
     CloneView* cloneView() override;
     CloneWindows* cloneWindows() const { return cloneWindows_.get(); }
+    DebugView* debugView() override;
+    DebugWindows* debugWindows() const { return debugWindows_.get(); }
 
     QTreeWidget* tree() const { return tree_; }
     cuiGrid* grid() const { return grid_; }
@@ -120,4 +123,5 @@ private:
     QLabel* modifiedMark_ = nullptr;
     bool filling_ = false;
     std::unique_ptr<CloneWindows> cloneWindows_;
+    std::unique_ptr<DebugWindows> debugWindows_;
 };

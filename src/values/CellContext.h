@@ -56,6 +56,9 @@ enum class CellCommand {
     Redo,             // the last step taken back is done again
     RedrawRow,        // argument: record number; the cells of that row are drawn again
     RedrawSheet,      // every bound cell is drawn again
+    DebugCompare,     // the compare window: what changed since the comparison point
+    DebugEepromWindow,  // the EEPROM debug window (the image as a hexadecimal dump)
+    DebugFreeWindow,  // the free debug window (diagnostic text lines)
 };
 
 // What the row commands ask the model controller to do on the memory map, one row each:

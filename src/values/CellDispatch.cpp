@@ -33,7 +33,8 @@ Table Build() {
         AdjustmentCellRows(), AdReadoutCellRows(), ParameterDumpCellRows(), SettingsCellRows(),
         SignallingCellRows(), BankCellRows(),       TrunkingCellRows(),      DigitalCellRows(),
         MskListCellRows(),    ToneCodeCellRows(),  RowCommandCellRows(),
-        PatternCellRows()};
+        PatternCellRows(),
+        EeDebugCellRows()};
     for (bool fallbackPass : {false, true}) {
         for (std::span<const CellRow> rows : topics) Fill(table, rows, fallbackPass);
     }

@@ -106,6 +106,7 @@ std::span<const CellRow> MskListCellRows();        // MSK ID groups, call list, 
 std::span<const CellRow> RowCommandCellRows();     // the row commands' popup items
 std::span<const CellRow> ToneCodeCellRows();       // five-tone and two-tone code tables
 std::span<const CellRow> PatternCellRows();        // the opening graphic
+std::span<const CellRow> EeDebugCellRows();        // the EEPROM debug window's dump, read only
 
 struct CellDispatchEntry {
     CellHandler handler = nullptr;

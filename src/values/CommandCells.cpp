@@ -133,6 +133,9 @@ constexpr CellRow kRows[] = {
     Row("CL_Menu_Edit_Undo", History, 0),
     Row("CL_Menu_Edit_Redo", History, 1),
     Row("CL_PMenu_NoItem", NoItem),
+    Row("CL_Menu_Debug_Compare", Command, Do(CellCommand::DebugCompare)),
+    Row("CL_Menu_Debug_Window", Command, Do(CellCommand::DebugFreeWindow)),
+    Row("CL_Menu_Debug_EeWindow", Command, Do(CellCommand::DebugEepromWindow)),
     FallbackRows("CL_Menu_File_New", "CL_Menu_Debug_EeWindow", NotYet),
 };
 

@@ -1,8 +1,8 @@
-// Looking changes nothing: every sheet the pruned tree of every model kind reaches is
-// opened and every bound cell drawn, on every row the sheet has and on the rows just past
-// it, on tidy and on hostile images (random bytes, all 0x00, all 0xFF). Afterwards the
-// current image, the radio image and the settings are byte for byte what they were, and
-// the serial line has not been opened.
+// Looking changes nothing: every sheet the pruned tree of every model kind reaches (and the
+// EEPROM debug window's dump) is opened and every bound cell drawn, on every row the sheet
+// has and on the rows just past it, on tidy and on hostile images (random bytes, all 0x00,
+// all 0xFF). Afterwards the current image, the radio image and the settings are byte for
+// byte what they were, and the serial line has not been opened.
 //
 // The radio image equals the current one, as after a read, and the radio is not known to
 // sit on any adjustment channel or RSSI step, as at start-up: nothing the user typed is
@@ -108,7 +108,11 @@ TEST_P(DrawChangesNothingTest, DrawingEveryCellOfEverySheetChangesNoImageNoSetti
         platform::MemoryLine& line = ports.line("memory:COM1");
         line = platform::MemoryLine{};
 
-        for (const std::string& link : TreeSheets(controller, true)) {
+        std::vector<std::string> links = TreeSheets(controller, true);
+        // The EEPROM debug window's dump is no tree sheet and shows every kind alike: one
+        // kind walks it, past the image's end included.
+        if (kind == 0) links.push_back(cuiMain::kEeDebugSheet);
+        for (const std::string& link : links) {
             const cmcEeprom current = controller.CurrentImage();
             const cmcEeprom radio = controller.RadioImage();
             const std::size_t opens = line.opens.size();

@@ -1,12 +1,26 @@
 #pragma once
 // A window that records what the controller shows, and helpers to read its menu.
 
+#include "app/DebugView.h"
 #include "app/MainView.h"
 #include "app/cmcEvMan.h"
 
 #include <optional>
 #include <string>
 #include <vector>
+
+// The debug windows: what each was asked to show.
+struct FakeDebugView : DebugView {
+    std::vector<DebugCompareModel> compares;
+    std::optional<EepromDebugModel> eeprom;
+    std::optional<FreeDebugModel> freeDebug;
+    std::vector<std::string> appended;
+
+    void showCompare(const DebugCompareModel& m) override { compares.push_back(m); }
+    void showEepromDebug(const EepromDebugModel& m) override { eeprom = m; }
+    void showFreeDebug(const FreeDebugModel& m) override { freeDebug = m; }
+    void appendFreeDebug(const std::string& line) override { appended.push_back(line); }
+};
 
 struct FakeView : MainView {
     std::string title;
@@ -83,6 +97,8 @@ struct FakeView : MainView {
     std::optional<WinRect> restoredBounds() const override { return bounds; }
     std::int32_t treePanelWidth() const override { return treeWidth; }
     void requestClose() override { closeRequested = true; }
+    FakeDebugView debug;
+    DebugView* debugView() override { return &debug; }
 };
 
 // The menu as text, submenus in brackets: "&Port(COM&1 COM&2*)"; '*' marks a checked

@@ -182,6 +182,7 @@ TEST_F(KeyboardTest, EscapeClosesEveryModalWindow) {
         {"open dialog", [&] { EXPECT_FALSE(boxes.openFile({})); }},
         {"save dialog", [&] { EXPECT_FALSE(boxes.saveFile({})); }},
         {"COM port dialog", [&] { controller.ComPortDialog(); }},
+        {"debug compare", [&] { controller.RunDebugCompare(); }},
     };
     for (const Window& w : modals) {
         SCOPED_TRACE(w.name);

@@ -80,7 +80,10 @@ TEST(ProcessCellTest, CommandCellsActOnlyOnEnterOrDoubleClick) {
         {"{(%CL_Menu_File_Recent[2])}", cellkey::kEnter, {{CellCommand::FileOpenRecent, 1}}},
         {"{(%CL_Menu_File_Recent[0])}", cellkey::kEnter, {}},  // the submenu itself opens nothing
         {"{(%CL_Model_Pmr_Mob)}", cellkey::kEnter, {{CellCommand::ChangeModel, 6}}},
-        {"{(%CL_Menu_Debug_EeWindow)}", cellkey::kEnter, {}},  // not built yet: does nothing
+        {"{(%CL_Menu_Debug_EeWindow)}", cellkey::kEnter, {{CellCommand::DebugEepromWindow, 0}}},
+        {"{(%CL_Menu_Debug_Compare)}", cellkey::kEnter, {{CellCommand::DebugCompare, 0}}},
+        {"{(%CL_Menu_Debug_Window)}", cellkey::kEnter, {{CellCommand::DebugFreeWindow, 0}}},
+        {"{(%CL_Menu_Debug_CorrectComp)}", cellkey::kEnter, {}},  // carries no command: does nothing
     };
     for (const Case& c : cases) {
         FakeContext context;
