@@ -25,6 +25,11 @@ CellSettings cuiCellContext::Settings() const {
 
 bool cuiCellContext::SheetOpen() const { return controller_.Sheet() != nullptr; }
 
+bool cuiCellContext::SheetPrintable() const {
+    const auto* open = controller_.Sheet();
+    return open && open->grid && open->grid->IsPrintable();
+}
+
 void cuiCellContext::OpenSheet(const std::string& ref) { controller_.OpenSheetRef(ref); }
 
 void cuiCellContext::RunCommand(CellCommand command, std::int32_t argument) {
@@ -63,6 +68,8 @@ void cuiCellContext::RunCommand(CellCommand command, std::int32_t argument) {
         case CellCommand::BankName: c.Events().PostText(EvMsg::BankName, 0, argument, c.BankLabel(argument)); break;
         case CellCommand::RedrawRow: c.Events().Send(EvMsg::RedrawIndex, 0, argument); break;
         case CellCommand::RedrawSheet: c.Events().Send(EvMsg::RedrawBound); break;
+        case CellCommand::PrintCurrent: c.PrintCurrent(); break;
+        case CellCommand::PrintAll: c.PrintAll(argument); break;
     }
 }
 

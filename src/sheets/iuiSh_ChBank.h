@@ -20,9 +20,14 @@ public:
     std::string PrintTitle() const override;
     bool IsPrintable() const override { return cuiSheet::IsPrintable() && count_ > 0; }
     std::string Title() const override;
-    // Bank titles read yellow on the title colour.
+    // Bank titles read yellow on the title colour, a SmarTrunk bank's aqua.
     static constexpr cmcColour kTitleColour = 0x00FFFF;
-    std::optional<cmcColour> TitleTextColour() const override { return kTitleColour; }
+    static constexpr cmcColour kSmarTrunkTitleColour = 0xFFFF00;
+    std::optional<cmcColour> TitleTextColour() const override {
+        return SmarTrunk() ? kSmarTrunkTitleColour : kTitleColour;
+    }
+    // The bank is a SmarTrunk bank (its title says so).
+    bool SmarTrunk() const;
 
     std::optional<RecordRange> RecordRows() const override { return RecordRange{first_, count_, bank_}; }
     std::int32_t Bank() const { return bank_; }
@@ -35,6 +40,9 @@ public:
     void RefreshBank();
 
 private:
+    std::string BankName() const;
+    std::string TrunkLabel() const;
+
     std::int32_t bank_ = 0;
     std::int32_t first_ = 0;
     std::int32_t count_ = 0;

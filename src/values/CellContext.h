@@ -56,6 +56,8 @@ enum class CellCommand {
     Redo,             // the last step taken back is done again
     RedrawRow,        // argument: record number; the cells of that row are drawn again
     RedrawSheet,      // every bound cell is drawn again
+    PrintCurrent,     // the open sheet to the printer
+    PrintAll,         // argument: 0 every sheet to the printer, 1 the print preview, 2 to a PDF file
 };
 
 // What the row commands ask the model controller to do on the memory map, one row each:
@@ -78,6 +80,9 @@ public:
 
     // Sheet services.
     virtual bool SheetOpen() const = 0;
+    // The open sheet has pages to print (a sheet may be left out of printing, an empty
+    // bank or repeater list has none).
+    virtual bool SheetPrintable() const { return SheetOpen(); }
     virtual void OpenSheet(const std::string& ref) = 0;
 
     // The command sink.
