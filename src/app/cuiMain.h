@@ -200,7 +200,9 @@ public:
     void PrintAll(int target = 0);
     // Every sheet of the tree on `surface` at once (the preview, the headless PDF): the
     // pages printed, or -1 when the document could not begin.
-    std::int32_t PrintAllTo(PrintSurface& surface);
+    std::int32_t PrintAllTo(PrintSurface& surface) { return PrintTo(surface, PrintRefs(true)); }
+    // The same for the sheet references `refs`, in their order.
+    std::int32_t PrintTo(PrintSurface& surface, std::vector<std::string> refs);
     // The sheet references a job prints: the open sheet's, or the tree's in its order.
     std::vector<std::string> PrintRefs(bool all) const;
     bool PrintJobRunning() const { return printJob_ != nullptr; }

@@ -57,8 +57,8 @@ void cuiMain::PrintAll(int target) {
     }
 }
 
-std::int32_t cuiMain::PrintAllTo(PrintSurface& surface) {
-    PrintJob job(*this, surface, PrintJob::Kind::All, PrintRefs(true), PrintTexts::FromOverlay());
+std::int32_t cuiMain::PrintTo(PrintSurface& surface, std::vector<std::string> refs) {
+    PrintJob job(*this, surface, PrintJob::Kind::All, std::move(refs), PrintTexts::FromOverlay());
     if (!job.Begin()) return -1;
     job.RunToEnd();
     return job.Pages();

@@ -1,5 +1,7 @@
 #include "ui/TForm1.h"
 
+#include "ui/PrintWindows.h"
+
 #include "app/MainLayout.h"
 #include "app/cuiSheetHost.h"
 #include "ui/CloneWindows.h"
@@ -488,3 +490,21 @@ CloneView* TForm1::cloneView() {
     if (!cloneWindows_) cloneWindows_ = std::make_unique<CloneWindows>(this, events_);
     return cloneWindows_.get();
 }
+
+// --- Printing -------------------------------------------------------------------------------
+
+bool TForm1::printerInstalled() const { return PrinterInstalled(); }
+std::unique_ptr<PrintSurface> TForm1::choosePrinter() { return ChoosePrinter(this); }
+std::unique_ptr<PrintSurface> TForm1::choosePdfFile() { return ChoosePdfFile(); }
+
+void TForm1::showPrintPreview(const std::function<void(PrintSurface&)>& render) { ShowPrintPreview(this, render); }
+
+void TForm1::showPrintProgress(const PrintProgressModel& progress) {
+    printProgress_ = std::make_unique<PrintProgressWindow>(this, progress.caption, progress.label, progress.cancel,
+                                                           [this] { events_.OnCancelPrint(); });
+    printProgress_->show();
+}
+
+void TForm1::closePrintProgress() { printProgress_.reset(); }
+
+void TForm1::processEvents() { QCoreApplication::processEvents(); }

@@ -22,6 +22,7 @@ class QMenu;
 class StatusPanel;
 class cuiGrid;
 class CloneWindows;
+class PrintProgressWindow;
 
 class TForm1 : public QMainWindow, public MainView {
     Q_OBJECT
@@ -61,6 +62,15 @@ public:
     void requestClose() override { close(); }
     CloneView* cloneView() override;
     CloneWindows* cloneWindows() const { return cloneWindows_.get(); }
+    // Printing: the system's printers and dialogs, and the progress window of a job.
+    bool printerInstalled() const override;
+    std::unique_ptr<PrintSurface> choosePrinter() override;
+    std::unique_ptr<PrintSurface> choosePdfFile() override;
+    void showPrintPreview(const std::function<void(PrintSurface&)>& render) override;
+    void showPrintProgress(const PrintProgressModel& progress) override;
+    void closePrintProgress() override;
+    void processEvents() override;
+    PrintProgressWindow* printProgress() const { return printProgress_.get(); }
 
     QTreeWidget* tree() const { return tree_; }
     cuiGrid* grid() const { return grid_; }
@@ -120,4 +130,5 @@ private:
     QLabel* modifiedMark_ = nullptr;
     bool filling_ = false;
     std::unique_ptr<CloneWindows> cloneWindows_;
+    std::unique_ptr<PrintProgressWindow> printProgress_;
 };
