@@ -10,6 +10,8 @@
 #include "ui/TForm1.h"
 
 #include <QAction>
+#include <QPrintPreviewWidget>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -77,6 +79,36 @@ TEST(PrintingWindowTest, WithoutAPrinterPrintSaysSoAndExportPdfStillWritesThePag
     };
     RunTrelvix(*qApp, hooks);
     EXPECT_TRUE(ran);
+}
+
+TEST(PrintingWindowTest, PrintPreviewShowsThePagesOfEverySheet) {
+    EnsureQtTestApp();
+    platform::SettingsTree store;
+    platform::MemoryInstanceLock lock;
+    StartupHooks hooks;
+    hooks.settings = &store;
+    hooks.lock = &lock;
+    int previewPages = -1;
+    hooks.onShown = [&](TForm1& form) {
+        struct CloseAtEnd {
+            TForm1& form;
+            ~CloseAtEnd() { form.close(); }
+        } closeAtEnd{form};
+        QTest::qWait(200);
+        QAction* preview = MenuCommand(form, "Print Pre&view...");
+        ASSERT_NE(preview, nullptr);
+        // The preview is modal: it is read and closed from inside its own event loop.
+        QTimer::singleShot(1500, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                if (auto* pages = dialog->findChild<QPrintPreviewWidget*>()) previewPages = pages->pageCount();
+                dialog->close();
+            }
+        });
+        preview->trigger();
+        EXPECT_TRUE(form.isEnabled());
+    };
+    RunTrelvix(*qApp, hooks);
+    EXPECT_GT(previewPages, 10);
 }
 
 }  // namespace
