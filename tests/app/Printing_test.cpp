@@ -9,6 +9,7 @@
 #include "app/cuiSheetTree.h"
 #include "app/indMain.h"
 #include "image/RecordAccessor.h"
+#include "sheets/iuiSh_ChBank.h"
 #include "platform/doubles/MemorySerial.h"
 #include "support/RecordingSurface.h"
 #include "values/KeyCodes.h"
@@ -221,6 +222,20 @@ TEST_F(BiisPrintingTest, BankAndSiteTitlesAndTheSitesFollowTheBankSheet) {
     ASSERT_NE(firstSite, titles.begin());
     EXPECT_EQ(*(firstSite - 1), "Banks");
     EXPECT_EQ(controller->Cells().Records().repeaterList(), 3) << "the list on display comes back";
+}
+
+TEST_F(PrintingTest, OnScreenASmarTrunkBanksTitleSaysSoInAqua) {
+    controller->OpenSheetRef(BankLink(0));
+    ASSERT_TRUE(controller->Sheet() && controller->Sheet()->grid);
+    const auto* bank = dynamic_cast<const iuiSh_ChBank*>(controller->Sheet()->grid.get());
+    ASSERT_NE(bank, nullptr);
+    RecordAccessor records(controller->CurrentImage());
+    records.setBankBitA(0, false);
+    EXPECT_EQ(bank->Title().find("(SmarTrunk)"), std::string::npos);
+    EXPECT_EQ(bank->TitleTextColour(), cmcColour{0x00FFFF});  // yellow
+    records.setBankBitA(0, true);
+    EXPECT_NE(bank->Title().find("(SmarTrunk)"), std::string::npos) << bank->Title();
+    EXPECT_EQ(bank->TitleTextColour(), cmcColour{0xFFFF00});  // aqua
 }
 
 // --- Printing changes nothing ----------------------------------------------------------
