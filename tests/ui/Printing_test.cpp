@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QTimer>
 #include <QLabel>
 #include <QMenu>
@@ -65,6 +66,19 @@ TEST(PrintingWindowTest, WithoutAPrinterPrintSaysSoAndExportPdfStillWritesThePag
         EXPECT_TRUE(form.isEnabled());
         EXPECT_EQ(form.modifiedMark()->text(), markBefore) << "printing changed the image";
         EXPECT_EQ(form.statusText(), statusBefore);
+
+        // Cancel in the progress window stops the job and still ends the document.
+        const std::string cancelled = dir.file("cancelled.pdf");
+        dialogs.dialogs.choosePath(cancelled);
+        exportPdf->trigger();
+        ASSERT_NE(form.printProgress(), nullptr);
+        QTest::qWait(120);
+        EXPECT_TRUE(form.printProgress()->cancelButton()->isEnabled());
+        QTest::mouseClick(form.printProgress()->cancelButton(), Qt::LeftButton);
+        for (int i = 0; i < 100 && !form.isEnabled(); ++i) QTest::qWait(50);
+        EXPECT_TRUE(form.isEnabled());
+        EXPECT_TRUE(form.statusText().contains("cancelled")) << form.statusText().toStdString();
+        EXPECT_GT(std::filesystem::file_size(cancelled), 1000u);
 
         const std::string pdf = dir.file("sheets.pdf");
         dialogs.dialogs.choosePath(pdf);
