@@ -85,13 +85,13 @@ std::string iuiSh_ChBank::BankName() const {
     return radioToDisplay(records.load(RecordAccessor::kBankOperationKind, bank_).name);
 }
 
-bool iuiSh_ChBank::SmarTrunk() const {
+bool iuiSh_ChBank::Trunked() const {
     CellContext* cells = site_.Cells();
     return cells && RecordAccessor(cells->Image()).bankBitA(bank_);
 }
 
 std::string iuiSh_ChBank::TrunkLabel() const {
-    return SmarTrunk() ? store_.GetLine("GI_AppInd_MchSheet_Printer_SmarTrunk", 0) : std::string();
+    return Trunked() ? store_.GetLine("GI_AppInd_MchSheet_Printer_SmarTrunk", 0) : std::string();
 }
 
 std::string iuiSh_ChBank::PrintTitle() const {

@@ -20,14 +20,14 @@ public:
     std::string PrintTitle() const override;
     bool IsPrintable() const override { return cuiSheet::IsPrintable() && count_ > 0; }
     std::string Title() const override;
-    // Bank titles read yellow on the title colour, a SmarTrunk bank's aqua.
+    // Bank titles read yellow on the title colour, a trunked bank's (bank bit A) aqua.
     static constexpr cmcColour kTitleColour = 0x00FFFF;
-    static constexpr cmcColour kSmarTrunkTitleColour = 0xFFFF00;
+    static constexpr cmcColour kTrunkedTitleColour = 0xFFFF00;
     std::optional<cmcColour> TitleTextColour() const override {
-        return SmarTrunk() ? kSmarTrunkTitleColour : kTitleColour;
+        return Trunked() ? kTrunkedTitleColour : kTitleColour;
     }
-    // The bank is a SmarTrunk bank (its title says so).
-    bool SmarTrunk() const;
+    // The bank has bank bit A set: a trunked bank, and its titles say so.
+    bool Trunked() const;
 
     std::optional<RecordRange> RecordRows() const override { return RecordRange{first_, count_, bank_}; }
     std::int32_t Bank() const { return bank_; }

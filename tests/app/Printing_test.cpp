@@ -78,6 +78,8 @@ protected:
         return r.stateFlags;
     }
     void Tick() { time.clock.advance(cuiMain::kTickMs); }
+    // The label of a bank with bank bit A (a trunked bank) in its titles.
+    static std::string Label() { return GTex().GetLine("GI_AppInd_MchSheet_Printer_SmarTrunk", 0); }
 
     PrintView view;
     std::unique_ptr<indMain> controller;
@@ -213,7 +215,7 @@ TEST_F(BiisPrintingTest, BankAndSiteTitlesAndTheSitesFollowTheBankSheet) {
     auto count = [&](const std::string& title) { return std::count(titles.begin(), titles.end(), title); };
     const std::string bankName = "Bank 1: ";
     EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [&](const std::string& t) {
-        return t.rfind(bankName, 0) == 0 && t.find("(SmarTrunk)") != std::string::npos;
+        return t.rfind(bankName, 0) == 0 && t.find(Label()) != std::string::npos;
     }));
     EXPECT_EQ(count("Repeaters (Site:  1)"), 1);
     EXPECT_EQ(count("Repeaters (Site:  6)"), 1);
@@ -224,17 +226,17 @@ TEST_F(BiisPrintingTest, BankAndSiteTitlesAndTheSitesFollowTheBankSheet) {
     EXPECT_EQ(controller->Cells().Records().repeaterList(), 3) << "the list on display comes back";
 }
 
-TEST_F(PrintingTest, OnScreenASmarTrunkBanksTitleSaysSoInAqua) {
+TEST_F(PrintingTest, OnScreenATrunkedBanksTitleSaysSoInAqua) {
     controller->OpenSheetRef(BankLink(0));
     ASSERT_TRUE(controller->Sheet() && controller->Sheet()->grid);
     const auto* bank = dynamic_cast<const iuiSh_ChBank*>(controller->Sheet()->grid.get());
     ASSERT_NE(bank, nullptr);
     RecordAccessor records(controller->CurrentImage());
     records.setBankBitA(0, false);
-    EXPECT_EQ(bank->Title().find("(SmarTrunk)"), std::string::npos);
+    EXPECT_EQ(bank->Title().find(Label()), std::string::npos);
     EXPECT_EQ(bank->TitleTextColour(), cmcColour{0x00FFFF});  // yellow
     records.setBankBitA(0, true);
-    EXPECT_NE(bank->Title().find("(SmarTrunk)"), std::string::npos) << bank->Title();
+    EXPECT_NE(bank->Title().find(Label()), std::string::npos) << bank->Title();
     EXPECT_EQ(bank->TitleTextColour(), cmcColour{0xFFFF00});  // aqua
 }
 
