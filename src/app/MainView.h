@@ -5,8 +5,11 @@
 
 #include "app/MainLayout.h"
 #include "overlay/cmcFont.h"
+#include "sheets/PrintSheets.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +18,13 @@ class cuiSheetHost;
 class TextMetrics;
 class CloneView;
 class DebugView;
+
+// The progress window of a print job: caption, label and Cancel button texts.
+struct PrintProgressModel {
+    std::string caption;
+    std::string label;
+    std::string cancel;
+};
 
 // Result flags of a cell evaluation that menus, toolbar buttons and tree nodes mirror.
 enum CellFlag : std::uint32_t {
@@ -140,6 +150,21 @@ public:
     virtual CloneView* cloneView() { return nullptr; }
     // The debug windows; none by default.
     virtual DebugView* debugView() { return nullptr; }
+
+    // --- Printing: the system's printers, its dialogs and the progress window ------------
+    // Whether the system has a printer installed.
+    virtual bool printerInstalled() const { return false; }
+    // The system's printer setup dialog: the chosen printer's surface, null when cancelled.
+    virtual std::unique_ptr<PrintSurface> choosePrinter() { return nullptr; }
+    // A file dialog for a PDF file: a surface writing it, null when cancelled.
+    virtual std::unique_ptr<PrintSurface> choosePdfFile() { return nullptr; }
+    // The print preview: `render` draws every page on the surface it is given, as often as
+    // the preview needs them.
+    virtual void showPrintPreview(const std::function<void(PrintSurface&)>& /*render*/) {}
+    virtual void showPrintProgress(const PrintProgressModel& /*progress*/) {}
+    virtual void closePrintProgress() {}
+    // Serves pending window events (the progress window's Cancel) between pages.
+    virtual void processEvents() {}
 };
 
 // What the window reports to the controller. Paths address menu items and tree nodes.
@@ -170,4 +195,6 @@ public:
     virtual void OnEepromDebugRedraw() {}
     virtual void OnEepromDebugClose() {}
     virtual void OnFreeDebugClose() {}
+    // The Cancel button of the print progress window.
+    virtual void OnCancelPrint() {}
 };

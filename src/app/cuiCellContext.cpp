@@ -25,6 +25,11 @@ CellSettings cuiCellContext::Settings() const {
 
 bool cuiCellContext::SheetOpen() const { return controller_.Sheet() != nullptr; }
 
+bool cuiCellContext::SheetPrintable() const {
+    const auto* open = controller_.Sheet();
+    return open && open->grid && open->grid->IsPrintable();
+}
+
 void cuiCellContext::OpenSheet(const std::string& ref) { controller_.OpenSheetRef(ref); }
 
 void cuiCellContext::RunCommand(CellCommand command, std::int32_t argument) {
@@ -66,6 +71,8 @@ void cuiCellContext::RunCommand(CellCommand command, std::int32_t argument) {
         case CellCommand::DebugCompare: c.Events().Send(EvMsg::RunDebugCompare); break;
         case CellCommand::DebugEepromWindow: c.Events().Send(EvMsg::OpenEepromDebug); break;
         case CellCommand::DebugFreeWindow: c.Events().Send(EvMsg::OpenFreeDebug); break;
+        case CellCommand::PrintCurrent: c.PrintCurrent(); break;
+        case CellCommand::PrintAll: c.PrintAll(argument); break;
     }
 }
 

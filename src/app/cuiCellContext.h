@@ -17,6 +17,7 @@ public:
     int ModelKind() const override;
     CellSettings Settings() const override;
     bool SheetOpen() const override;
+    bool SheetPrintable() const override;
     void OpenSheet(const std::string& ref) override;
     void RunCommand(CellCommand command, std::int32_t argument) override;
     std::string HistoryStep(bool redo) const override;

@@ -1,6 +1,7 @@
 #include "app/cuiMain.h"
 
 #include "app/ModelRules.h"
+#include "app/PrintJob.h"
 #include "app/cuiCellContext.h"
 #include "app/cuiMenu.h"
 #include "app/cuiSheetTree.h"
@@ -417,6 +418,7 @@ void cuiMain::Tick() {
         RunWarningCheck(errors, warnings);
         events_.Post(EvMsg::WarningCheckDone);
     }
+    StepPrint();
 }
 
 void cuiMain::RunWarningCheck(int& errors, int& warnings) {

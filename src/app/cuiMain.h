@@ -17,6 +17,7 @@
 #include "app/DocumentService.h"
 #include "app/EditHistory.h"
 #include "app/MainView.h"
+#include "app/PrintJob.h"
 #include "app/cmcEvMan.h"
 #include "app/cuiSheetHost.h"
 #include "app/cuiWarningCheck.h"
@@ -107,6 +108,7 @@ public:
     void OnEepromDebugRedraw() override;
     void OnEepromDebugClose() override;
     void OnFreeDebugClose() override { freeDebug_.reset(); }
+    void OnCancelPrint() override { CancelPrint(); }
 
     // --- File commands: the document service with dialogs, recent files and the
     // modified flag on top -----------------------------------------------------------
@@ -194,6 +196,24 @@ public:
     static constexpr const char* kCloneInfoSheet = "GI_Sheet_CloneInfo";
     CloneInfoModel CloneInformationModel();
     void CloneInformationClosed() { sheets_.CloseWindowSheet(kCloneInfoSheet); }
+
+    // --- Printing (cuiMainPrint.cpp) ----------------------------------------------------
+    // The open sheet, or every sheet of the tree, to the printer the user chooses; a job
+    // runs one sheet per tick behind the progress window. Nothing without an open sheet.
+    void PrintCurrent();
+    // `target` 0: every sheet to the printer; 1: the print preview; 2: to a PDF file.
+    void PrintAll(int target = 0);
+    // Every sheet of the tree on `surface` at once (the preview, the headless PDF): the
+    // pages printed, or -1 when the document could not begin.
+    std::int32_t PrintAllTo(PrintSurface& surface) { return PrintTo(surface, PrintRefs(true)); }
+    // The same for the sheet references `refs`, in their order.
+    std::int32_t PrintTo(PrintSurface& surface, std::vector<std::string> refs);
+    // The sheet references a job prints: the open sheet's, or the tree's in its order.
+    std::vector<std::string> PrintRefs(bool all) const;
+    bool PrintJobRunning() const { return printJob_ != nullptr; }
+    void CancelPrint();
+    // What sheets built for printing read the program through, as the open sheet does.
+    cuiSheetSite& SheetSite() { return sheets_; }
 
     // --- Live adjustment ---------------------------------------------------------------
     // Sends one value to the radio at once. With `awaitReply` the radio's answer is stored
@@ -375,4 +395,10 @@ private:
     // The open debug windows' state; none while they are closed.
     std::unique_ptr<cuiEeDebug> eeDebug_;
     std::unique_ptr<cuiFreeDebug> freeDebug_;
+    // The print job and the surface it prints on (the job ends before the surface goes).
+    void StartPrint(bool all, std::unique_ptr<PrintSurface> surface);
+    void StepPrint();  // the tick's printing work
+    void FinishPrint();
+    std::unique_ptr<PrintSurface> printSurface_;
+    std::unique_ptr<PrintJob> printJob_;
 };

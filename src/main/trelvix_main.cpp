@@ -1,4 +1,5 @@
-// The program entry: no arguments are read.
+// The program entry. The only argument read is the headless PDF print:
+//   trelvix --print-to-pdf OUT.pdf [FILE]
 
 #include "ui/Startup.h"
 

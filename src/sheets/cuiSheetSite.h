@@ -29,6 +29,8 @@ public:
     // The font-size percentage of the settings.
     virtual std::int32_t FontSizePercentage() const = 0;
     virtual bool PrintJobRunning() const { return false; }
+    // The repeater site a print job is printing now, or -1 when it prints no sites.
+    virtual std::int32_t PrintingSite() const { return -1; }
     // The usable-font option of channel-text sheets.
     virtual bool UsableFontOption() const { return false; }
     // A cell asks for the selection list `listSheet` (items bound to `listKind`): the sheet

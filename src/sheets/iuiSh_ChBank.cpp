@@ -78,19 +78,35 @@ void iuiSh_ChBank::RemoveLastRow() {
     SetRowCount(rowCount_ - 1);
 }
 
-std::string iuiSh_ChBank::PrintTitle() const { return style_.title; }
+std::string iuiSh_ChBank::BankName() const {
+    CellContext* cells = site_.Cells();
+    if (!cells) return {};
+    RecordAccessor records = cells->Records();  // a copy: loading must not move the sheet's record
+    return radioToDisplay(records.load(RecordAccessor::kBankOperationKind, bank_).name);
+}
+
+bool iuiSh_ChBank::Trunked() const {
+    CellContext* cells = site_.Cells();
+    return cells && RecordAccessor(cells->Image()).bankBitA(bank_);
+}
+
+std::string iuiSh_ChBank::TrunkLabel() const {
+    return Trunked() ? store_.GetLine("GI_AppInd_MchSheet_Printer_SmarTrunk", 0) : std::string();
+}
+
+std::string iuiSh_ChBank::PrintTitle() const {
+    char text[512];
+    std::snprintf(text, sizeof text, "%s %d: %s %s", store_.GetLine("GI_AppInd_MchSheet_Printer_Head", 0).c_str(),
+                  static_cast<int>(bank_ + 1), BankName().c_str(), TrunkLabel().c_str());
+    return text;
+}
 
 std::string iuiSh_ChBank::Title() const {
     if (style_.title.empty()) return {};
-    std::string bankName;
     std::int32_t left = 0;
-    if (CellContext* cells = site_.Cells()) {
-        RecordAccessor records = cells->Records();  // a copy: loading must not move the sheet's record
-        bankName = radioToDisplay(records.load(RecordAccessor::kBankOperationKind, bank_).name);
-        left = kTotalChannelSlots - records.totalChannels();
-    }
-    char text[256];
+    if (CellContext* cells = site_.Cells()) left = kTotalChannelSlots - cells->Records().totalChannels();
+    char text[512];
     std::snprintf(text, sizeof text, "%s %d: %s %s (Left CH - %d)", style_.title.c_str(), static_cast<int>(bank_ + 1),
-                  bankName.c_str(), "", static_cast<int>(left));
+                  BankName().c_str(), TrunkLabel().c_str(), static_cast<int>(left));
     return text;
 }

@@ -20,9 +20,14 @@ public:
     std::string PrintTitle() const override;
     bool IsPrintable() const override { return cuiSheet::IsPrintable() && count_ > 0; }
     std::string Title() const override;
-    // Bank titles read yellow on the title colour.
+    // Bank titles read yellow on the title colour, a trunked bank's (bank bit A) aqua.
     static constexpr cmcColour kTitleColour = 0x00FFFF;
-    std::optional<cmcColour> TitleTextColour() const override { return kTitleColour; }
+    static constexpr cmcColour kTrunkedTitleColour = 0xFFFF00;
+    std::optional<cmcColour> TitleTextColour() const override {
+        return Trunked() ? kTrunkedTitleColour : kTitleColour;
+    }
+    // The bank has bank bit A set: a trunked bank, and its titles say so.
+    bool Trunked() const;
 
     std::optional<RecordRange> RecordRows() const override { return RecordRange{first_, count_, bank_}; }
     std::int32_t Bank() const { return bank_; }
@@ -35,6 +40,9 @@ public:
     void RefreshBank();
 
 private:
+    std::string BankName() const;
+    std::string TrunkLabel() const;
+
     std::int32_t bank_ = 0;
     std::int32_t first_ = 0;
     std::int32_t count_ = 0;

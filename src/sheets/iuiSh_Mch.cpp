@@ -5,6 +5,9 @@
 #include "sheets/iuiSh_ChBank.h"
 #include "values/CellContext.h"
 
+#include "overlay/cmcGTex.h"
+
+#include <cstdio>
 #include <cstdlib>
 
 std::int32_t iuiSh_Mch::Entries() const {
@@ -52,4 +55,13 @@ void iuiSh_Mch::BuildCells() {
     AllocateCells(std::max(iuiSh_ChBank::kArrayRows, rowCount_));
     FillCells(name_ + "_Cells");
     FillSpareRows();
+}
+
+std::string iuiSh_Mch::PrintTitle() const {
+    const std::int32_t site = site_.PrintingSite();
+    if (site < 0) return {};
+    char text[512];
+    std::snprintf(text, sizeof text, "%s (Site:%3d)", store_.GetLine("GI_AppInd_RptSheet_Printer_Head", 0).c_str(),
+                  static_cast<int>(site + 1));
+    return text;
 }

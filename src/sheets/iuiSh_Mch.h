@@ -15,6 +15,8 @@ public:
     void LayoutRows(const std::string& key) override;
     void BeforeRow(std::int32_t row) override;
     bool IsPrintable() const override { return cuiSheet::IsPrintable() && Entries() > 0; }
+    // While a job prints the sites one by one, the site's number; otherwise empty.
+    std::string PrintTitle() const override;
 
     std::int32_t Entries() const;
     // The rows of the list: its entries are numbered from 0 within the list.

@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 #include "overlay/cmcCellObj.h"
 #include "overlay/cmcGTex.h"
+#include "ui/PrintWindows.h"
 #include "ui/ProcessStores.h"
 #include "ui/TForm1.h"
 #include "ui/UiFonts.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -77,6 +79,8 @@ long ResidentKilobytes() {
 }  // namespace
 
 int TrelvixMain(int argc, char** argv) {
+    // The headless form prints a file's sheets to a PDF file and needs no window.
+    if (argc > 1 && std::strcmp(argv[1], "--print-to-pdf") == 0) return PrintToPdf(argc, argv);
     QApplication app(argc, argv);
     StartupHooks hooks;
     if (std::getenv("TRELVIX_STARTUP_PROBE")) {

@@ -1,5 +1,7 @@
 #include "ui/TForm1.h"
 
+#include "ui/PrintWindows.h"
+
 #include "app/MainLayout.h"
 #include "app/cuiSheetHost.h"
 #include "ui/CloneWindows.h"
@@ -494,3 +496,20 @@ DebugView* TForm1::debugView() {
     if (!debugWindows_) debugWindows_ = std::make_unique<DebugWindows>(this, rightPanel_, events_);
     return debugWindows_.get();
 }
+// --- Printing -------------------------------------------------------------------------------
+
+bool TForm1::printerInstalled() const { return PrinterInstalled(); }
+std::unique_ptr<PrintSurface> TForm1::choosePrinter() { return ChoosePrinter(this); }
+std::unique_ptr<PrintSurface> TForm1::choosePdfFile() { return ChoosePdfFile(); }
+
+void TForm1::showPrintPreview(const std::function<void(PrintSurface&)>& render) { ShowPrintPreview(this, render); }
+
+void TForm1::showPrintProgress(const PrintProgressModel& progress) {
+    printProgress_ = std::make_unique<PrintProgressWindow>(this, progress.caption, progress.label, progress.cancel,
+                                                           [this] { events_.OnCancelPrint(); });
+    printProgress_->show();
+}
+
+void TForm1::closePrintProgress() { printProgress_.reset(); }
+
+void TForm1::processEvents() { QCoreApplication::processEvents(); }

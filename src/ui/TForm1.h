@@ -23,6 +23,7 @@ class StatusPanel;
 class cuiGrid;
 class CloneWindows;
 class DebugWindows;
+class PrintProgressWindow;
 
 class TForm1 : public QMainWindow, public MainView {
     Q_OBJECT
@@ -64,6 +65,15 @@ public:
     CloneWindows* cloneWindows() const { return cloneWindows_.get(); }
     DebugView* debugView() override;
     DebugWindows* debugWindows() const { return debugWindows_.get(); }
+    // Printing: the system's printers and dialogs, and the progress window of a job.
+    bool printerInstalled() const override;
+    std::unique_ptr<PrintSurface> choosePrinter() override;
+    std::unique_ptr<PrintSurface> choosePdfFile() override;
+    void showPrintPreview(const std::function<void(PrintSurface&)>& render) override;
+    void showPrintProgress(const PrintProgressModel& progress) override;
+    void closePrintProgress() override;
+    void processEvents() override;
+    PrintProgressWindow* printProgress() const { return printProgress_.get(); }
 
     QTreeWidget* tree() const { return tree_; }
     cuiGrid* grid() const { return grid_; }
@@ -124,4 +134,5 @@ private:
     bool filling_ = false;
     std::unique_ptr<CloneWindows> cloneWindows_;
     std::unique_ptr<DebugWindows> debugWindows_;
+    std::unique_ptr<PrintProgressWindow> printProgress_;
 };

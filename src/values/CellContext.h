@@ -59,6 +59,8 @@ enum class CellCommand {
     DebugCompare,     // the compare window: what changed since the comparison point
     DebugEepromWindow,  // the EEPROM debug window (the image as a hexadecimal dump)
     DebugFreeWindow,  // the free debug window (diagnostic text lines)
+    PrintCurrent,     // the open sheet to the printer
+    PrintAll,         // argument: 0 every sheet to the printer, 1 the print preview, 2 to a PDF file
 };
 
 // What the row commands ask the model controller to do on the memory map, one row each:
@@ -81,6 +83,9 @@ public:
 
     // Sheet services.
     virtual bool SheetOpen() const = 0;
+    // The open sheet has pages to print (a sheet may be left out of printing, an empty
+    // bank or repeater list has none).
+    virtual bool SheetPrintable() const { return SheetOpen(); }
     virtual void OpenSheet(const std::string& ref) = 0;
 
     // The command sink.

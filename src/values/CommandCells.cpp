@@ -60,7 +60,17 @@ CellResult Recent(CellContext& c, cmcCellCapsule& r, std::int32_t) {
 }
 
 CellResult PrintCurrent(CellContext& c, cmcCellCapsule& r, std::int32_t) {
-    if (!c.SheetOpen()) r.stateFlags |= kStateDisabled;
+    if (!c.SheetPrintable()) {
+        r.stateFlags |= kStateDisabled;
+        return CellResult::None;
+    }
+    if (Enter(r)) c.RunCommand(CellCommand::PrintCurrent);
+    return CellResult::None;
+}
+
+// Number 0 prints every sheet, 1 shows them in the print preview, 2 writes them to a PDF file.
+CellResult PrintAll(CellContext& c, cmcCellCapsule& r, std::int32_t) {
+    if (Enter(r)) c.RunCommand(CellCommand::PrintAll, Number(r));
     return CellResult::None;
 }
 
@@ -123,6 +133,7 @@ constexpr CellRow kRows[] = {
     Row("CL_Menu_View_Ad_Update", Command, Do(CellCommand::MeasuredValuesUpdate)),
     Row("CL_Menu_File_Recent", Recent),
     Row("CL_Menu_File_Print_Current", PrintCurrent),
+    Row("CL_Menu_File_Print_All", PrintAll),
     Row("CL_Menu_View_FontSize", Choice, kFontSize),
     Row("CL_Menu_View_ToolBar", ToolBar),
     Row("CL_Menu_Port_Com", Choice, kComPort),
