@@ -153,7 +153,7 @@ TEST_F(DebugWindowsTest, TheDebugMenuOpensTheThreeWindows) {
     controller.OnMenuClick(PathOf(view.menu, "&EEPROM Window..."));
     ASSERT_TRUE(view.debug.eeprom);
     EXPECT_EQ(view.debug.eeprom->caption, "Trelvix");
-    EXPECT_EQ(view.debug.eeprom->closeText, "Close");
+    EXPECT_EQ(view.debug.eeprom->closeText, "OK");  // line 0 of the OK/Cancel buttons
     EXPECT_EQ(view.debug.eeprom->setCompText, "Set Comp");
     EXPECT_EQ(view.debug.eeprom->redrawText, "Redraw");
     ASSERT_NE(view.debug.eeprom->sheet, nullptr);

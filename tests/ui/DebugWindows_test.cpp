@@ -105,7 +105,7 @@ TEST_F(DebugWindowsUi, TheEepromWindowsSetCompMakesTheNextCompareEmpty) {
     EXPECT_EQ(window->windowTitle(), "Trelvix");
     EXPECT_EQ(window->updateButton()->text(), "Set Comp");
     EXPECT_EQ(windows->redrawButton()->text(), "Redraw");
-    EXPECT_EQ(window->closeButton()->text(), "Close");
+    EXPECT_EQ(window->closeButton()->text(), "OK");
     ASSERT_NE(window->grid()->sheet(), nullptr);
 
     events.Send(EvMsg::EepromDebugGoto, 0, 0x0045);
